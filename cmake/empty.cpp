@@ -1,0 +1,1 @@
+// Keeps object libraries that are still empty buildable.

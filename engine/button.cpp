@@ -1,0 +1,20 @@
+#include "engine/button.h"
+
+namespace vt {
+
+void Button::DescribeFields(FieldTable<Button>& t) {
+    t.Field("operation", &Button::operation);
+    t.Field("target", &Button::target);
+    t.Field("interactable", &Button::interactable);
+    t.Validate([](const Button& b, LoadContext& ctx) {
+        if (b.operation.empty()) return;
+        auto dot = b.operation.find('.');
+        const ClassInfo* info = dot == std::string::npos ? nullptr : ClassRegistry::Get().Find(b.operation.substr(0, dot));
+        if (!info || !info->FindOperation(b.operation.substr(dot + 1)))
+            FieldError(ctx, "operation", "no operation '" + b.operation + "' (expected Class.Operation)");
+    });
+}
+
+VT_REGISTER(Button, 0)
+
+}  // namespace vt

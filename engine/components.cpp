@@ -1,0 +1,189 @@
+// Field tables of the engine's data components and assets.
+
+#include <algorithm>
+
+#include "engine/animator.h"
+#include "engine/audio_source.h"
+#include "engine/camera.h"
+#include "engine/effects.h"
+#include "engine/engine.h"
+#include "engine/light.h"
+#include "engine/mesh_renderer.h"
+#include "engine/ui.h"
+
+namespace vt {
+
+void Camera::DescribeFields(FieldTable<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView);
+    t.Field("nearClip", &Camera::nearClip);
+    t.Field("farClip", &Camera::farClip);
+    t.Field("background", &Camera::background);
+}
+VT_REGISTER(Camera, 0)
+
+void Light::DescribeFields(FieldTable<Light>& t) {
+    t.Field("type", &Light::type);
+    t.Field("color", &Light::color);
+    t.Field("intensity", &Light::intensity);
+    t.Field("range", &Light::range);
+    t.Field("shadows", &Light::shadows);
+}
+VT_REGISTER(Light, 0)
+
+void Material::DescribeFields(FieldTable<Material>& t) {
+    t.Field("color", &Material::color);
+    t.Field("emission", &Material::emission);
+    t.Field("texture", &Material::texture);
+    t.Field("keywords", &Material::keywords);
+    t.Field("skyTop", &Material::skyTop);
+    t.Field("skyHorizon", &Material::skyHorizon);
+}
+VT_REGISTER(Material, 0)
+
+void MeshRenderer::DescribeFields(FieldTable<MeshRenderer>& t) {
+    t.Field("shape", &MeshRenderer::shape);
+    t.Field("material", &MeshRenderer::material);
+    t.Field("color", &MeshRenderer::color);
+    t.Field("castShadows", &MeshRenderer::castShadows);
+    t.Field("keywords", &MeshRenderer::keywords);
+}
+VT_REGISTER(MeshRenderer, 0)
+
+void MeshRenderer::EnableKeyword(const std::string& k) {
+    if (!IsKeywordEnabled(k)) keywords.push_back(k);
+}
+void MeshRenderer::DisableKeyword(const std::string& k) {
+    keywords.erase(std::remove(keywords.begin(), keywords.end(), k), keywords.end());
+}
+bool MeshRenderer::IsKeywordEnabled(const std::string& k) const {
+    return std::find(keywords.begin(), keywords.end(), k) != keywords.end();
+}
+
+void Sprite::DescribeFields(FieldTable<Sprite>& t) {
+    t.Field("shape", &Sprite::shape);
+    t.Field("color", &Sprite::color);
+    t.Field("glyph", &Sprite::glyph);
+    t.Field("glyphColor", &Sprite::glyphColor);
+}
+VT_REGISTER(Sprite, 0)
+
+void UiRect::DescribeFields(FieldTable<UiRect>& t) {
+    t.Field("anchorMin", &UiRect::anchorMin);
+    t.Field("anchorMax", &UiRect::anchorMax);
+    t.Field("pivot", &UiRect::pivot);
+    t.Field("offset", &UiRect::offset);
+    t.Field("size", &UiRect::size);
+}
+VT_REGISTER(UiRect, 0)
+
+void TextLabel::DescribeFields(FieldTable<TextLabel>& t) {
+    t.Field("text", &TextLabel::text);
+    t.Field("fontSize", &TextLabel::fontSize);
+    t.Field("color", &TextLabel::color);
+    t.Field("align", &TextLabel::align);
+    t.Field("bold", &TextLabel::bold);
+}
+VT_REGISTER(TextLabel, 0)
+
+void Image::DescribeFields(FieldTable<Image>& t) {
+    t.Field("sprite", &Image::sprite);
+    t.Field("color", &Image::color);
+    t.Field("fillAmount", &Image::fillAmount);
+}
+VT_REGISTER(Image, 0)
+
+void CanvasGroup::DescribeFields(FieldTable<CanvasGroup>& t) {
+    t.Field("alpha", &CanvasGroup::alpha);
+    t.Field("interactable", &CanvasGroup::interactable);
+    t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+VT_REGISTER(CanvasGroup, 0)
+
+void AudioClip::DescribeFields(FieldTable<AudioClip>& t) {
+    t.Field("file", &AudioClip::file);
+    t.Field("tone", &AudioClip::tone);
+    t.Field("length", &AudioClip::length);
+}
+VT_REGISTER(AudioClip, 0)
+
+void AudioSource::DescribeFields(FieldTable<AudioSource>& t) {
+    t.Field("clip", &AudioSource::clip);
+    t.Field("volume", &AudioSource::volume);
+    t.Field("loop", &AudioSource::loop);
+    t.Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Field("mute", &AudioSource::mute);
+}
+VT_REGISTER(AudioSource, 0)
+
+void AudioSource::OnAttach() {
+    if (playOnAwake && IsActiveAndEnabled()) Play();
+}
+
+void AudioSource::Play() {
+    playing_ = true;
+    startedAt_ = engine().time().realTime;
+    ++playSerial_;
+    engine().events().Emit("sound", {{"object", object().name}, {"clip", clip ? clip->id : ""}, {"loop", loop}});
+}
+
+void AudioSource::Stop() { playing_ = false; }
+
+bool AudioSource::IsPlaying() const {
+    if (!playing_ || !IsActiveAndEnabled()) return false;
+    if (loop) return true;
+    double length = clip ? clip->length : 0;
+    return engine().time().realTime - startedAt_ < length;
+}
+
+void Animator::DescribeFields(FieldTable<Animator>& t) {
+    t.Field("graph", &Animator::graph);
+    t.Field("parameters", &Animator::parameters);
+    t.Field("speed", &Animator::speed);
+    t.Field("unscaledTime", &Animator::unscaledTime);
+}
+VT_REGISTER(Animator, 0)
+
+void Animator::SetBool(const std::string& name, bool value) {
+    auto it = values_.find(name);
+    if (it != values_.end() && it->second == value) return;
+    values_[name] = value;
+    stateTime = 0;
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    auto it = values_.find(name);
+    return it != values_.end() && it->second;
+}
+
+void TrailRenderer::DescribeFields(FieldTable<TrailRenderer>& t) {
+    t.Field("emitting", &TrailRenderer::emitting);
+    t.Field("time", &TrailRenderer::time);
+    t.Field("width", &TrailRenderer::width);
+    t.Field("color", &TrailRenderer::color);
+}
+VT_REGISTER(TrailRenderer, 0)
+
+void Text3D::DescribeFields(FieldTable<Text3D>& t) {
+    t.Field("text", &Text3D::text);
+    t.Field("color", &Text3D::color);
+    t.Field("size", &Text3D::size);
+}
+VT_REGISTER(Text3D, 0)
+
+void ParticleSystem::DescribeFields(FieldTable<ParticleSystem>& t) {
+    t.Field("color", &ParticleSystem::color);
+    t.Field("burstCount", &ParticleSystem::burstCount);
+    t.Field("lifetime", &ParticleSystem::lifetime);
+    t.Field("speed", &ParticleSystem::speed);
+    t.Field("size", &ParticleSystem::size);
+    t.Field("playOnAwake", &ParticleSystem::playOnAwake);
+}
+VT_REGISTER(ParticleSystem, 0)
+
+void ParticleSystem::OnAttach() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() { playedAt = engine().time().realTime; }
+
+}  // namespace vt

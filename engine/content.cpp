@@ -1,0 +1,198 @@
+#include "engine/content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace vt {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string JoinErrors(const std::vector<std::string>& errors) {
+    std::string s;
+    for (const auto& e : errors) s += e + "\n";
+    return s;
+}
+
+const std::set<std::string> kObjectKeys = {"id", "name", "tag", "active", "position", "rotation",
+                                           "scale", "components", "children"};
+
+void CheckObjectShape(const Json& o, const std::string& file, std::vector<std::string>& errors,
+                      std::set<std::string>& ids, bool idRequired) {
+    std::string where = file + ": ";
+    if (!o.is_object()) {
+        errors.push_back(where + "expected an object, got " + JsonTypeName(o));
+        return;
+    }
+    std::string id = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>() : "";
+    std::string label = id.empty() ? (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?")
+                                   : id;
+    where += "object '" + label + "': ";
+    if (o.contains("id") && !o["id"].is_string()) errors.push_back(where + "field 'id': expected a string");
+    if (idRequired && id.empty()) errors.push_back(where + "field 'id': a template needs an id");
+    if (!id.empty() && !ids.insert(id).second) errors.push_back(where + "field 'id': duplicate id");
+    for (auto& [k, v] : o.items()) {
+        if (!kObjectKeys.count(k)) {
+            errors.push_back(where + "field '" + k + "': unknown field");
+            continue;
+        }
+        if ((k == "name" || k == "tag") && !v.is_string())
+            errors.push_back(where + "field '" + k + "': expected a string, got " + JsonTypeName(v));
+        if (k == "active" && !v.is_boolean())
+            errors.push_back(where + "field 'active': expected a bool, got " + JsonTypeName(v));
+        if ((k == "position" || k == "rotation" || k == "scale")) {
+            bool ok = v.is_array() && v.size() == 3;
+            if (ok)
+                for (auto& x : v) ok = ok && x.is_number();
+            if (!ok) errors.push_back(where + "field '" + k + "': expected [x, y, z], got " + v.dump());
+        }
+        if (k == "components") {
+            if (!v.is_array()) {
+                errors.push_back(where + "field 'components': expected a list");
+                continue;
+            }
+            for (size_t i = 0; i < v.size(); ++i) {
+                const Json& c = v[i];
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    errors.push_back(where + "field 'components[" + std::to_string(i) +
+                                     "]': expected {\"type\": CLASS, ...}");
+                else if (!ClassRegistry::Get().Find(c["type"].get<std::string>()))
+                    errors.push_back(where + "field 'components[" + std::to_string(i) + "].type': unknown class '" +
+                                     c["type"].get<std::string>() + "'");
+            }
+        }
+        if (k == "children") {
+            if (!v.is_array()) {
+                errors.push_back(where + "field 'children': expected a list");
+                continue;
+            }
+            for (const auto& child : v) CheckObjectShape(child, file, errors, ids, false);
+        }
+    }
+}
+}  // namespace
+
+ContentError::ContentError(std::vector<std::string> e) : std::runtime_error(JoinErrors(e)), errors(std::move(e)) {}
+
+const Template* Content::FindTemplate(const std::string& id) const {
+    auto it = templates.find(id);
+    return it == templates.end() ? nullptr : it->second.get();
+}
+
+Asset* Content::FindAsset(const std::string& id) const {
+    auto it = assets.find(id);
+    return it == assets.end() ? nullptr : it->second.get();
+}
+
+void Content::AddDocument(const std::string& file, const Json& doc, std::vector<std::string>& errors) {
+    if (!doc.is_object()) {
+        errors.push_back(file + ": expected a JSON object with \"objects\", \"templates\" or \"assets\"");
+        return;
+    }
+    for (auto& [k, v] : doc.items()) {
+        if (k != "objects" && k != "templates" && k != "assets") {
+            errors.push_back(file + ": field '" + k + "': unknown field (expected objects, templates or assets)");
+            continue;
+        }
+        if (!v.is_array()) {
+            errors.push_back(file + ": field '" + k + "': expected a list");
+            continue;
+        }
+        for (const Json& item : v) {
+            if (k == "objects") {
+                CheckObjectShape(item, file, errors, sceneIds, false);
+                sceneObjects.push_back({file, item});
+            } else if (k == "templates") {
+                std::set<std::string> localIds;
+                CheckObjectShape(item, file, errors, localIds, true);
+                if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) continue;
+                std::string id = item["id"].get<std::string>();
+                if (templates.count(id)) {
+                    errors.push_back(file + ": template '" + id + "': duplicate template id");
+                    continue;
+                }
+                auto t = std::make_unique<Template>();
+                t->id = id;
+                t->file = file;
+                t->root = item;
+                templates[id] = std::move(t);
+            } else {
+                if (!item.is_object() || !item.contains("id") || !item["id"].is_string() || !item.contains("type") ||
+                    !item["type"].is_string()) {
+                    errors.push_back(file + ": assets: expected {\"id\": ID, \"type\": CLASS, ...}");
+                    continue;
+                }
+                std::string id = item["id"].get<std::string>();
+                std::string type = item["type"].get<std::string>();
+                const ClassInfo* info = ClassRegistry::Get().Find(type);
+                if (!info || !info->isAsset) {
+                    errors.push_back(file + ": asset '" + id + "': field 'type': unknown asset class '" + type + "'");
+                    continue;
+                }
+                if (assets.count(id)) {
+                    errors.push_back(file + ": asset '" + id + "': duplicate asset id");
+                    continue;
+                }
+                std::unique_ptr<Reflected> r = info->create();
+                auto* asset = dynamic_cast<Asset*>(r.get());
+                r.release();
+                asset->id = id;
+                LoadContext ctx;
+                ctx.file = file;
+                ctx.objectId = id;
+                ctx.errors = &errors;
+                Json fields = item;
+                fields.erase("id");
+                info->LoadFields(*asset, fields, ctx);
+                assets[id] = std::unique_ptr<Asset>(asset);
+            }
+        }
+    }
+}
+
+std::shared_ptr<Content> Content::Read(const std::string& dir) {
+    auto content = std::make_shared<Content>();
+    content->dir = dir;
+    std::vector<std::string> errors;
+    std::vector<fs::path> files;
+    for (const char* sub : {"scene", "levels"}) {
+        fs::path p = fs::path(dir) / sub;
+        std::error_code ec;
+        if (!fs::is_directory(p, ec)) continue;
+        for (auto& e : fs::recursive_directory_iterator(p, ec))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) errors.push_back(dir + ": no scene files under scene/ or levels/");
+    // Assets first, so that objects in any file can name them.
+    std::vector<std::pair<std::string, Json>> docs;
+    for (const auto& f : files) {
+        std::ifstream in(f);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        Json doc;
+        try {
+            doc = Json::parse(ss.str());
+        } catch (const Json::parse_error& e) {
+            errors.push_back(f.string() + ": bad JSON: " + e.what());
+            continue;
+        }
+        docs.emplace_back(f.string(), std::move(doc));
+    }
+    for (auto& [file, doc] : docs) {
+        if (doc.is_object() && doc.contains("assets")) {
+            Json only = Json::object();
+            only["assets"] = doc["assets"];
+            content->AddDocument(file, only, errors);
+            doc.erase("assets");
+        }
+    }
+    for (auto& [file, doc] : docs) content->AddDocument(file, doc, errors);
+    if (!errors.empty()) throw ContentError(errors);
+    return content;
+}
+
+}  // namespace vt

@@ -1,0 +1,65 @@
+#pragma once
+// The game's content: the scene's objects, the templates that are cloned at
+// run time and the assets, read from JSON files once at start-up and kept
+// parsed so that a reload costs no parsing.
+//
+// Every file under content/scene/ and content/levels/ is one JSON object with
+// any of "objects" (the scene's root objects, in order), "templates" (objects
+// that are cloned, by id) and "assets" (materials, sprites, clips by id).
+// An object: {"id", "name", "tag", "active", "position", "rotation" (Euler
+// degrees), "scale", "components": [{"type": CLASS, FIELD: VALUE...}],
+// "children": [...]}. References name object ids.
+
+#include <map>
+#include <set>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/fields.h"
+
+namespace vt {
+
+class Template {
+public:
+    std::string id;
+    std::string file;
+    Json root;  // the object tree
+};
+
+// Every error of the content, each naming file, object and field.
+class ContentError : public std::runtime_error {
+public:
+    explicit ContentError(std::vector<std::string> errors);
+    std::vector<std::string> errors;
+};
+
+class Content {
+public:
+    struct SceneObject {
+        std::string file;
+        Json json;
+    };
+
+    // Reads DIR/scene/*.json and DIR/levels/*.json (sorted by name). Checks
+    // the file structure; field values are checked when the engine builds
+    // them. Throws ContentError.
+    static std::shared_ptr<Content> Read(const std::string& dir);
+
+    std::vector<SceneObject> sceneObjects;
+    std::map<std::string, std::unique_ptr<Template>> templates;
+    std::map<std::string, std::unique_ptr<Asset>> assets;
+    std::string dir;
+    std::set<std::string> sceneIds;  // ids of scene objects, unique across files
+
+    const Template* FindTemplate(const std::string& id) const;
+    Asset* FindAsset(const std::string& id) const;
+
+    // Adds one parsed document (tests build content in memory).
+    void AddDocument(const std::string& file, const Json& document, std::vector<std::string>& errors);
+};
+
+}  // namespace vt

@@ -1,0 +1,728 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/button.h"
+#include "engine/camera.h"
+#include "engine/contact_volume.h"
+
+namespace vt {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr double kMaxRealDt = 1.0 / 3.0;
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      store_(config_.storePath.empty() ? std::make_unique<SavedStore>()
+                                       : std::make_unique<SavedStore>(config_.storePath)),
+      physics_(std::make_unique<PhysicsWorld>()),
+      random_(config_.seed) {
+    previousCurrent_ = g_current;
+    g_current = this;
+    events_.SetFrameSource([this] { return frame_; });
+}
+
+Engine::~Engine() {
+    for (auto& s : sequences_)
+        if (s.handle) s.handle.destroy();
+    sequences_.clear();
+    for (auto& o : objects_)
+        for (auto& c : o->components()) c->OnDetach();
+    objects_.clear();
+    if (g_current == this) g_current = previousCurrent_;
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no engine is running: construct a vt::Engine first");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+// --- content -----------------------------------------------------------------
+
+void Engine::LoadContent() {
+    std::shared_ptr<const Content> content = Content::Read(config_.contentDir);
+    // Build the scene and every template once, without creation steps, so
+    // every field error is found before play starts.
+    std::vector<std::string> errors;
+    {
+        EngineConfig scratchConfig;
+        scratchConfig.validationOnly = true;
+        Engine scratch(scratchConfig);
+        scratch.content_ = content;
+        std::unordered_map<std::string, Object*> ids;
+        std::vector<Object*> built;
+        for (const auto& so : content->sceneObjects)
+            scratch.BuildTree(so.json, so.file, nullptr, ids, built, errors);
+        scratch.sceneIds_ = ids;
+        for (size_t i = 0; i < content->sceneObjects.size() && i < scratch.roots_.size(); ++i)
+            scratch.LoadTreeFields(content->sceneObjects[i].json, content->sceneObjects[i].file, scratch.roots_[i],
+                                   ids, errors);
+        for (const auto& [id, t] : content->templates) {
+            std::unordered_map<std::string, Object*> local;
+            std::vector<Object*> tb;
+            Object* root = scratch.BuildTree(t->root, t->file, nullptr, local, tb, errors);
+            if (root) scratch.LoadTreeFields(t->root, t->file, root, local, errors);
+        }
+    }
+    if (!errors.empty()) throw ContentError(errors);
+    content_ = content;
+}
+
+void Engine::UseContent(std::shared_ptr<const Content> content) { content_ = std::move(content); }
+
+void Engine::Start() {
+    assert(content_ && "call LoadContent() or UseContent() before Start()");
+    sceneLoadReason_ = "start";
+    PerformSceneLoad();
+}
+
+// --- the frame ------------------------------------------------------------------
+
+void Engine::RunFrame(double measuredDt) {
+    ++frame_;
+    double scaleAtStart = time_.timeScale;
+
+    // 1. Platform events: input, controls, focus and pause, store writes.
+    ApplyPlatformEvents();
+
+    // 2. Time.
+    time_.realDt = std::min(measuredDt, kMaxRealDt);
+    time_.dt = time_.realDt * time_.timeScale;
+    time_.time += time_.dt;
+    time_.realTime += time_.realDt;
+
+    // 3. First-frame steps, in execution order, then creation order.
+    RunFirstFrameSteps();
+
+    // 4. Physics: whole fixed steps of scaled time; contacts after each step.
+    RunPhysics();
+
+    // 5. Frame ticks.
+    RunFrameTicks();
+
+    // 6. Timed sequences.
+    RunSequences();
+
+    // 7. After-frame ticks.
+    RunAfterFrameTicks();
+
+    // 8. Deferred removals.
+    SweepDestroyed();
+
+    // 9. Render and present (windowed only).
+    if (onRender) onRender();
+
+    // 10. A scene load requested during the frame.
+    if (sceneLoadRequested_) PerformSceneLoad();
+
+    store_->CommitFrame();
+    if (time_.timeScale != scaleAtStart) events_.Emit("timeScale", {{"value", time_.timeScale}});
+}
+
+void Engine::ApplyPlatformEvents() {
+    primaryPressed_ = false;
+    currentEvents_.assign(pendingEvents_.begin(), pendingEvents_.end());
+    pendingEvents_.clear();
+    auto eachCreated = [this](auto&& fn) {
+        for (Behaviour* b : OrderedBehaviours())
+            if (b->created_ && !b->object().destroyPending() && b->object().ActiveInHierarchy()) fn(*b);
+    };
+    for (const PlatformEvent& e : currentEvents_) {
+        using K = PlatformEvent::Kind;
+        switch (e.kind) {
+            case K::PrimaryPress: primaryPressed_ = true; break;
+            case K::ControlPress:
+                primaryPressed_ = true;
+                PressControl(e.name);
+                break;
+            case K::ControlRelease: ReleaseControl(e.name); break;
+            case K::Operation:
+                if (!RunOperation(e.name)) events_.Log("no live behaviour runs operation " + e.name);
+                break;
+            case K::FocusLost:
+                eachCreated([](Behaviour& b) { b.OnFocus(false); });
+                store_->Flush();
+                break;
+            case K::FocusGained: eachCreated([](Behaviour& b) { b.OnFocus(true); }); break;
+            case K::Pause:
+                eachCreated([](Behaviour& b) { b.OnPause(true); });
+                store_->Flush();
+                break;
+            case K::Resume: eachCreated([](Behaviour& b) { b.OnPause(false); }); break;
+            case K::Quit:
+                quitRequested_ = true;
+                store_->Flush();
+                break;
+            case K::StoreSetInt: store_->SetInt(e.name, e.number); break;
+            case K::StoreSetString: store_->SetString(e.name, e.text); break;
+            case K::StoreDelete: store_->DeleteKey(e.name); break;
+        }
+    }
+}
+
+std::vector<Behaviour*> Engine::OrderedBehaviours() const {
+    std::vector<Behaviour*> all = behaviours_;
+    all.insert(all.end(), newBehaviours_.begin(), newBehaviours_.end());
+    std::stable_sort(all.begin(), all.end(), [](Behaviour* a, Behaviour* b) {
+        int oa = a->classInfo().executionOrder, ob = b->classInfo().executionOrder;
+        if (oa != ob) return oa < ob;
+        return a->creationIndex() < b->creationIndex();
+    });
+    return all;
+}
+
+void Engine::InsertBehaviour(Behaviour* b) { newBehaviours_.push_back(b); }
+
+namespace {
+bool Ticks(const Behaviour* b) {
+    return b->firstFrameDone() && !b->object().destroyPending() && b->IsActiveAndEnabled();
+}
+}  // namespace
+
+void Engine::RunFirstFrameSteps() {
+    // Behaviours cloned during this phase get theirs in the same phase.
+    for (int pass = 0; pass < 64; ++pass) {
+        if (!newBehaviours_.empty()) {
+            behaviours_ = OrderedBehaviours();
+            newBehaviours_.clear();
+        }
+        bool any = false;
+        size_t count = behaviours_.size();
+        for (size_t i = 0; i < count; ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b->firstFrameDone_ || !b->created_ || b->object().destroyPending() || !b->IsActiveAndEnabled())
+                continue;
+            b->firstFrameDone_ = true;
+            any = true;
+            b->OnFirstFrame();
+        }
+        if (!any && newBehaviours_.empty()) break;
+        if (newBehaviours_.empty()) break;
+    }
+}
+
+void Engine::RunPhysics() {
+    physicsAccumulator_ += time_.dt;
+    while (physicsAccumulator_ + kTimeEpsilon >= time_.fixedDt) {
+        physicsAccumulator_ -= time_.fixedDt;
+        time_.inPhysicsStep = true;
+        size_t count = behaviours_.size();
+        for (size_t i = 0; i < count; ++i)
+            if (Ticks(behaviours_[i])) behaviours_[i]->OnPhysics();
+        contactEvents_.clear();
+        physics_->Step(static_cast<float>(time_.fixedDt), contactEvents_);
+        for (const ContactEvent& ev : contactEvents_) {
+            Object& owner = ev.self->object();
+            if (owner.destroyPending() || !owner.ActiveInHierarchy()) continue;
+            for (auto& c : owner.components()) {
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (!b || !b->created_) continue;
+                if (ev.begin)
+                    b->OnContactBegin(*ev.other);
+                else
+                    b->OnContactStay(*ev.other);
+            }
+        }
+        time_.inPhysicsStep = false;
+    }
+    if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+}
+
+void Engine::RunFrameTicks() {
+    size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Ticks(behaviours_[i])) behaviours_[i]->OnFrame();
+}
+
+void Engine::RunAfterFrameTicks() {
+    size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Ticks(behaviours_[i])) behaviours_[i]->OnAfterFrame();
+}
+
+// --- sequences ------------------------------------------------------------------
+
+SequenceHandle Engine::StartSequence(Behaviour& owner, Sequence sequence) {
+    if (owner.object().destroyPending() || !owner.object().ActiveInHierarchy()) return {};
+    SequenceSlot slot;
+    slot.handle = sequence.Release();
+    slot.owner = owner.object().handle();
+    slot.id = nextSequenceId_++;
+    slot.waitStartFrame = frame_;
+    sequences_.push_back(std::move(slot));
+    SequenceSlot& s = sequences_.back();  // deque: stays valid while others are added
+    uint64_t id = s.id;
+    s.handle.resume();
+    if (s.handle.done()) {
+        s.handle.destroy();
+        s.handle = {};
+        s.stopped = true;
+    } else {
+        s.waitStartFrame = frame_;
+        s.elapsed = 0;
+    }
+    return SequenceHandle(id);
+}
+
+bool Engine::SequenceRunning(uint64_t id) const {
+    for (const auto& s : sequences_)
+        if (s.id == id) return !s.stopped && s.handle;
+    return false;
+}
+
+void Engine::StopSequence(uint64_t id) {
+    for (auto& s : sequences_)
+        if (s.id == id) s.stopped = true;
+}
+
+void Engine::Resume(SequenceSlot& slot) {
+    slot.handle.resume();
+    if (slot.handle.done()) {
+        slot.handle.destroy();
+        slot.handle = {};
+        slot.stopped = true;
+        return;
+    }
+    slot.waitStartFrame = frame_;
+    slot.elapsed = 0;
+}
+
+void Engine::RunSequences() {
+    size_t count = sequences_.size();
+    for (size_t i = 0; i < count; ++i) {
+        SequenceSlot& s = sequences_[i];
+        if (s.stopped || !s.handle) continue;
+        Object* owner = handles::Resolve(s.owner);
+        if (!owner || owner->destroyPending() || !owner->ActiveInHierarchy()) {
+            s.stopped = true;
+            continue;
+        }
+        if (s.waitStartFrame >= frame_) continue;  // a wait lasts at least until the next frame
+        const SequenceWait& w = s.handle.promise().wait;
+        bool over = false;
+        switch (w.kind) {
+            case SequenceWait::Kind::NextFrame: over = true; break;
+            case SequenceWait::Kind::ScaledSeconds:
+                s.elapsed += time_.dt;
+                over = s.elapsed + kTimeEpsilon >= w.seconds;
+                break;
+            case SequenceWait::Kind::RealSeconds:
+                s.elapsed += time_.realDt;
+                over = s.elapsed + kTimeEpsilon >= w.seconds;
+                break;
+            case SequenceWait::Kind::Until: over = !w.condition || w.condition(); break;
+        }
+        if (over) Resume(s);
+    }
+    // sweep ended sequences (mark, then sweep)
+    for (auto& s : sequences_)
+        if (s.stopped && s.handle) {
+            s.handle.destroy();
+            s.handle = {};
+        }
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](const SequenceSlot& s) { return !s.handle; }),
+                     sequences_.end());
+}
+
+// --- objects ----------------------------------------------------------------------
+
+Object* Engine::CreateObject(const std::string& name) {
+    auto o = std::make_unique<Object>(this);
+    Object* raw = o.get();
+    raw->name = name;
+    raw->creationIndex = nextCreationIndex_++;
+    objects_.push_back(std::move(o));
+    roots_.push_back(raw);
+    return raw;
+}
+
+Object* Engine::BuildTree(const Json& json, const std::string& file, Object* parent,
+                          std::unordered_map<std::string, Object*>& localIds, std::vector<Object*>& built,
+                          std::vector<std::string>& errors) {
+    if (!json.is_object()) return nullptr;
+    auto owned = std::make_unique<Object>(this);
+    Object* o = owned.get();
+    o->creationIndex = nextCreationIndex_++;
+    objects_.push_back(std::move(owned));
+    if (json.contains("id") && json["id"].is_string()) {
+        o->sceneId = json["id"].get<std::string>();
+        localIds[o->sceneId] = o;
+    }
+    o->name = json.value("name", o->sceneId);
+    o->tag = json.value("tag", std::string());
+    o->activeSelf_ = json.value("active", true);
+    auto vec = [&](const char* key, Vec3 def) {
+        if (!json.contains(key) || !json[key].is_array() || json[key].size() != 3) return def;
+        const Json& a = json[key];
+        return Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+    };
+    o->localPosition_ = vec("position", Vec3(0));
+    o->localRotation_ = FromEuler(vec("rotation", Vec3(0)));
+    o->localScale_ = vec("scale", Vec3(1));
+    o->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(o);
+    else
+        roots_.push_back(o);
+    built.push_back(o);
+    if (json.contains("components") && json["components"].is_array()) {
+        for (const Json& cj : json["components"]) {
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) continue;
+            const ClassInfo* info = ClassRegistry::Get().Find(cj["type"].get<std::string>());
+            if (!info || info->isAsset) {
+                errors.push_back(file + ": object '" + (o->sceneId.empty() ? o->name : o->sceneId) +
+                                 "': unknown class '" + cj["type"].get<std::string>() + "'");
+                continue;
+            }
+            std::unique_ptr<Reflected> r = info->create();
+            auto* c = static_cast<Component*>(r.release());
+            o->Add(std::unique_ptr<Component>(c));
+        }
+    }
+    if (json.contains("children") && json["children"].is_array())
+        for (const Json& child : json["children"]) BuildTree(child, file, o, localIds, built, errors);
+    return o;
+}
+
+void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o,
+                            const std::unordered_map<std::string, Object*>& localIds,
+                            std::vector<std::string>& errors) {
+    LoadContext ctx;
+    ctx.file = file;
+    ctx.objectId = o->sceneId.empty() ? o->name : o->sceneId;
+    ctx.errors = &errors;
+    ctx.findObject = [&](const std::string& id) -> Object* {
+        auto it = localIds.find(id);
+        if (it != localIds.end()) return it->second;
+        auto jt = sceneIds_.find(id);
+        return jt == sceneIds_.end() ? nullptr : jt->second;
+    };
+    ctx.findTemplate = [this](const std::string& id) { return content_->FindTemplate(id); };
+    ctx.findAsset = [this](const std::string& id) { return content_->FindAsset(id); };
+    if (json.contains("components") && json["components"].is_array()) {
+        size_t ci = 0;
+        for (const Json& cj : json["components"]) {
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) continue;
+            const ClassInfo* info = ClassRegistry::Get().Find(cj["type"].get<std::string>());
+            if (!info || info->isAsset || ci >= o->components().size()) continue;
+            Component& c = *o->components()[ci++];
+            Json fields = cj;
+            fields.erase("type");
+            ctx.fieldPath = {info->name};
+            if (fields.contains("enabled")) {
+                if (!fields["enabled"].is_boolean())
+                    FieldError(ctx, "enabled", "expected a bool, got " + JsonTypeName(fields["enabled"]));
+                else
+                    c.enabled_ = fields["enabled"].get<bool>();
+                fields.erase("enabled");
+            }
+            info->LoadFields(c, fields, ctx);
+        }
+    }
+    if (json.contains("children") && json["children"].is_array()) {
+        size_t i = 0;
+        for (const Json& child : json["children"]) {
+            if (!child.is_object()) continue;
+            if (i < o->children().size()) LoadTreeFields(child, file, o->children()[i], localIds, errors);
+            ++i;
+        }
+    }
+}
+
+void Engine::Register(Object* o) {
+    for (auto& c : o->components()) {
+        c->creationIndex_ = nextCreationIndex_++;
+        c->OnAttach();
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) InsertBehaviour(b);
+    }
+}
+
+void Engine::CreateBehaviour(Behaviour& b) {
+    if (b.created_) return;
+    b.created_ = true;
+    b.OnCreate();
+}
+
+void Engine::RunCreationSteps(const std::vector<Object*>& objects) {
+    if (config_.validationOnly) return;
+    for (Object* o : objects) {
+        if (o->destroyPending() || !o->ActiveInHierarchy()) continue;  // an inactive object is created on activation
+        for (size_t i = 0; i < o->components().size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components()[i].get())) CreateBehaviour(*b);
+    }
+}
+
+Object* Engine::Clone(const Template& original, Vec3* position, Quat* rotation) {
+    std::unordered_map<std::string, Object*> local;
+    std::vector<Object*> built;
+    std::vector<std::string> errors;
+    Object* root = BuildTree(original.root, original.file, nullptr, local, built, errors);
+    if (!root) return nullptr;
+    if (position) root->localPosition_ = *position;
+    if (rotation) root->localRotation_ = *rotation;
+    LoadTreeFields(original.root, original.file, root, local, errors);
+    for (const auto& e : errors) events_.Log("clone error: " + e);
+    for (Object* o : built) Register(o);
+    RunCreationSteps(built);
+    return root;
+}
+
+Object* Engine::Clone(Object& original, Object* parent) {
+    CloneContext ctx;
+    std::vector<std::pair<Object*, Object*>> pairs;
+    std::function<Object*(Object&, Object*)> copy = [&](Object& src, Object* dstParent) {
+        auto owned = std::make_unique<Object>(this);
+        Object* o = owned.get();
+        o->creationIndex = nextCreationIndex_++;
+        objects_.push_back(std::move(owned));
+        o->name = src.name;
+        o->tag = src.tag;
+        o->activeSelf_ = src.activeSelf_;
+        o->localPosition_ = src.localPosition_;
+        o->localRotation_ = src.localRotation_;
+        o->localScale_ = src.localScale_;
+        o->parent_ = dstParent;
+        if (dstParent)
+            dstParent->children_.push_back(o);
+        else
+            roots_.push_back(o);
+        for (auto& c : src.components()) {
+            auto* nc = static_cast<Component*>(c->classInfo().create().release());
+            nc->enabled_ = c->enabled_;
+            o->Add(std::unique_ptr<Component>(nc));
+        }
+        ctx.copies[&src] = o;
+        pairs.emplace_back(&src, o);
+        for (Object* child : src.children()) copy(*child, o);
+        return o;
+    };
+    Object* root = copy(original, parent);
+    if (!parent) {
+        // at the original's world place, without parent
+        root->localPosition_ = original.Position();
+        root->localRotation_ = original.Rotation();
+        root->localScale_ = original.LossyScale();
+    }
+    for (auto& [src, dst] : pairs)
+        for (size_t i = 0; i < src->components().size(); ++i)
+            src->components()[i]->classInfo().CloneFields(*src->components()[i], *dst->components()[i], ctx);
+    std::vector<Object*> built;
+    for (auto& p : pairs) built.push_back(p.second);
+    for (Object* o : built) Register(o);
+    RunCreationSteps(built);
+    return root;
+}
+
+void Engine::Destroy(Object* object) {
+    if (!object || object->destroyPending_) return;
+    std::function<void(Object*)> mark = [&](Object* o) {
+        o->destroyPending_ = true;
+        for (Object* c : o->children_) mark(c);
+    };
+    mark(object);
+    destroyPending_ = true;
+}
+
+void Engine::KeepAlive(Object* object) {
+    if (!object) return;
+    Object* root = object;
+    while (root->parent_) root = root->parent_;
+    std::function<void(Object*)> keep = [&](Object* o) {
+        o->keptAlive_ = true;
+        for (Object* c : o->children_) keep(c);
+    };
+    keep(root);
+}
+
+void Engine::DestroyNow(Object* o) {
+    for (auto& c : o->components()) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            if (b->created_ && b->IsActiveAndEnabled() && !config_.validationOnly) b->OnDeactivate();
+    }
+}
+
+void Engine::SweepDestroyed() {
+    if (!destroyPending_) return;
+    destroyPending_ = false;
+    for (auto& o : objects_)
+        if (o->destroyPending_) DestroyNow(o.get());
+    auto gone = [](Behaviour* b) { return b->object().destroyPending(); };
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+    newBehaviours_.erase(std::remove_if(newBehaviours_.begin(), newBehaviours_.end(), gone), newBehaviours_.end());
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](Object* o) { return o->destroyPending_; }),
+                 roots_.end());
+    for (auto& o : objects_) {
+        if (!o->destroyPending_) continue;
+        if (o->parent_ && !o->parent_->destroyPending_) {
+            auto& siblings = o->parent_->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), o.get()), siblings.end());
+        }
+        if (mainCamera_ && &static_cast<Component*>(mainCamera_)->object() == o.get()) mainCamera_ = nullptr;
+        for (auto& c : o->components()) c->OnDetach();
+        if (!o->sceneId.empty()) {
+            auto it = sceneIds_.find(o->sceneId);
+            if (it != sceneIds_.end() && it->second == o.get()) sceneIds_.erase(it);
+        }
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyPending_; }),
+                   objects_.end());
+}
+
+void Engine::PerformSceneLoad() {
+    sceneLoadRequested_ = false;
+    store_->Flush();
+    // a scene load stops every timed sequence
+    for (auto& s : sequences_)
+        if (s.handle) s.handle.destroy();
+    sequences_.clear();
+    // every object goes except those kept alive
+    for (auto& o : objects_)
+        if (!o->keptAlive_) o->destroyPending_ = true;
+    destroyPending_ = true;
+    SweepDestroyed();
+
+    ++sceneLoads_;
+    std::unordered_map<std::string, Object*> ids;
+    std::vector<Object*> built;
+    std::vector<std::string> errors;
+    std::vector<Object*> sceneRoots;
+    for (const auto& so : content_->sceneObjects)
+        sceneRoots.push_back(BuildTree(so.json, so.file, nullptr, ids, built, errors));
+    sceneIds_ = ids;
+    for (size_t i = 0; i < sceneRoots.size(); ++i)
+        if (sceneRoots[i])
+            LoadTreeFields(content_->sceneObjects[i].json, content_->sceneObjects[i].file, sceneRoots[i], ids, errors);
+    for (const auto& e : errors) events_.Log("scene error: " + e);
+    for (Object* o : built) Register(o);
+    // creation steps only after every object has its values and references
+    RunCreationSteps(built);
+    events_.Emit("sceneLoad", {{"reason", sceneLoadReason_}, {"sceneLoads", sceneLoads_}});
+    // the scene-load notice
+    if (!config_.validationOnly)
+        for (Behaviour* b : OrderedBehaviours())
+            if (b->created_ && !b->object().destroyPending()) b->OnSceneLoaded();
+}
+
+void Engine::LoadScene(const std::string& reason) {
+    if (sceneLoadRequested_) return;  // the first request of a frame wins
+    sceneLoadRequested_ = true;
+    sceneLoadReason_ = reason;
+}
+
+void Engine::SetTimeScale(double scale) { time_.timeScale = std::max(0.0, scale); }
+
+// --- activity ---------------------------------------------------------------------
+
+void Engine::ComponentActivityChanged(Component& component, bool wasActiveAndEnabled) {
+    (void)component;
+    (void)wasActiveAndEnabled;
+}
+
+void Engine::ObjectActivityChanged(Object& object, bool wasActive) {
+    if (config_.validationOnly) return;
+    bool nowActive = object.ActiveInHierarchy();
+    // walk the subtree whose activity followed this one
+    std::function<void(Object&)> walk = [&](Object& o) {
+        if (!o.activeSelf_ && &o != &object) return;  // stayed inactive
+        for (auto& c : o.components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (!b) continue;
+            if (nowActive) {
+                CreateBehaviour(*b);
+            } else if (wasActive && b->created_ && b->enabled()) {
+                b->OnDeactivate();
+            }
+        }
+        for (Object* child : o.children_) walk(*child);
+    };
+    walk(object);
+}
+
+// --- lookups ----------------------------------------------------------------------
+
+Object* Engine::FindByName(const std::string& name) const {
+    for (const auto& o : objects_)
+        if (!o->destroyPending_ && o->name == name && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+Object* Engine::FindByTag(const std::string& tag) const {
+    for (const auto& o : objects_)
+        if (!o->destroyPending_ && o->tag == tag && o->ActiveInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<Object*> Engine::FindAllByTag(const std::string& tag) const {
+    std::vector<Object*> out;
+    for (const auto& o : objects_)
+        if (!o->destroyPending_ && o->tag == tag && o->ActiveInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+Object* Engine::FindBySceneId(const std::string& id) const {
+    auto it = sceneIds_.find(id);
+    return it == sceneIds_.end() ? nullptr : it->second;
+}
+
+bool Engine::RunOperation(const std::string& classDotOperation) {
+    auto dot = classDotOperation.find('.');
+    if (dot == std::string::npos) return false;
+    const ClassInfo* info = ClassRegistry::Get().Find(classDotOperation.substr(0, dot));
+    if (!info) return false;
+    const auto* op = info->FindOperation(classDotOperation.substr(dot + 1));
+    if (!op) return false;
+    for (const auto& o : objects_) {
+        if (o->destroyPending_) continue;
+        for (auto& c : o->components())
+            if (&c->classInfo() == info) {
+                (*op)(*c);
+                return true;
+            }
+    }
+    return false;
+}
+
+bool Engine::PressControl(const std::string& name) {
+    Object* o = FindByName(name);
+    Button* b = o ? o->Get<Button>() : nullptr;
+    if (!b || !b->enabled() || !b->interactable) {
+        events_.Emit("controlMissed", {{"name", name}});
+        return false;
+    }
+    b->pressed = true;
+    pressedControl_ = name;
+    return true;
+}
+
+void Engine::ReleaseControl(const std::string& name) {
+    if (pressedControl_ != name) return;
+    pressedControl_.clear();
+    Object* o = FindByName(name);
+    Button* b = o ? o->Get<Button>() : nullptr;
+    if (!b) return;
+    b->pressed = false;
+    if (!b->enabled() || !b->interactable || b->operation.empty()) return;
+    events_.Emit("click", {{"name", name}, {"operation", b->operation}});
+    if (Object* target = b->target.get()) {
+        auto dot = b->operation.find('.');
+        const ClassInfo* info = ClassRegistry::Get().Find(b->operation.substr(0, dot));
+        const auto* op = info ? info->FindOperation(b->operation.substr(dot + 1)) : nullptr;
+        if (op)
+            for (auto& c : target->components())
+                if (&c->classInfo() == info) {
+                    (*op)(*c);
+                    return;
+                }
+        return;
+    }
+    RunOperation(b->operation);
+}
+
+}  // namespace vt

@@ -1,0 +1,265 @@
+#pragma once
+// The engine: owns the live scene, time, the saved-state store, the random
+// generator, the contact world and the timed sequences, and runs one frame in
+// the fixed order of RunFrame (see engine.cpp).
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content.h"
+#include "engine/event_log.h"
+#include "engine/fields.h"
+#include "engine/object.h"
+#include "engine/physics_world.h"
+#include "engine/random.h"
+#include "engine/render_settings.h"
+#include "engine/saved_store.h"
+#include "engine/sequence.h"
+
+namespace vt {
+
+class Camera;
+class Button;
+
+struct Time {
+    double dt = 0;             // scaled duration of this frame (0 while the time scale is 0)
+    double realDt = 0;         // unscaled duration, capped at 1/3 s
+    double fixedDt = 0.02;     // one physics step
+    double timeScale = 1;
+    double time = 0;           // scaled seconds since start
+    double realTime = 0;       // unscaled seconds since start
+    int targetFrameRate = 60;
+    bool inPhysicsStep = false;
+};
+
+// Input and application events, applied at the start of the frame they
+// arrive in (phase 1). The window back end and the headless runner make them.
+struct PlatformEvent {
+    enum class Kind {
+        PrimaryPress,    // a new press of the primary pointer, anywhere
+        ControlPress,    // press on a named control (also a primary press)
+        ControlRelease,  // release over that control: runs its operation
+        Operation,       // runs CLASS.OPERATION on the first live behaviour of CLASS
+        FocusLost,
+        FocusGained,
+        Pause,
+        Resume,
+        Quit,
+        StoreSetInt,
+        StoreSetString,
+        StoreDelete,
+    };
+    Kind kind = Kind::PrimaryPress;
+    std::string name;   // control name, CLASS.OPERATION, or store key
+    std::string text;   // store text
+    int32_t number = 0; // store integer
+};
+
+struct EngineConfig {
+    std::string contentDir = VANTREL_CONTENT_DIR;
+    std::string storePath;  // empty: in-memory store
+    uint64_t seed = 1;
+    bool headless = true;
+    // Builds objects without creation steps; for content validation.
+    bool validationOnly = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of the running game (the last one constructed and alive).
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Reads and checks the content; every scene object and template is built
+    // once in a scratch engine so errors surface now. Throws ContentError.
+    void LoadContent();
+    // Uses already parsed content (tests, benchmarks).
+    void UseContent(std::shared_ptr<const Content> content);
+    const Content& content() const { return *content_; }
+
+    // Loads the scene for the first time (before frame 1).
+    void Start();
+
+    // One frame, phases 1 to 10. `realDt` is the measured frame time.
+    void RunFrame(double realDt);
+    void RunFrame() { RunFrame(1.0 / 60.0); }
+
+    bool quitRequested() const { return quitRequested_; }
+
+    // --- platform ----------------------------------------------------------
+    void Post(PlatformEvent event) { pendingEvents_.push_back(std::move(event)); }
+    bool primaryPressed() const { return primaryPressed_; }
+    // Called by the window back end each frame it runs.
+    std::function<void()> onRender;
+
+    // --- time, store, randomness, events -----------------------------------------
+    Time& time() { return time_; }
+    uint64_t frame() const { return frame_; }
+    int sceneLoads() const { return sceneLoads_; }
+    SavedStore& store() { return *store_; }
+    Random& random() { return random_; }
+    EventLog& events() { return events_; }
+    PhysicsWorld& physics() { return *physics_; }
+    void SetTimeScale(double scale);
+
+    // --- scene -------------------------------------------------------------
+    // Requests a load of the scene at the end of this frame.
+    void LoadScene(const std::string& reason);
+    bool sceneLoadPending() const { return sceneLoadRequested_; }
+    // Clones a template: the copy's creation steps run now; its first-frame
+    // steps come before its first frame tick.
+    Object* Clone(const Template& original, Vec3* position = nullptr, Quat* rotation = nullptr);
+    // Clones a live object with its current field values.
+    Object* Clone(Object& original, Object* parent = nullptr);
+    // Removes the object and its children at the end of the frame.
+    void Destroy(Object* object);
+    // Keeps a root object (with its children) alive across scene loads.
+    void KeepAlive(Object* object);
+    // A new empty root object.
+    Object* CreateObject(const std::string& name);
+
+    const std::vector<Object*>& roots() const { return roots_; }
+    Object* FindByName(const std::string& name) const;
+    Object* FindByTag(const std::string& tag) const;
+    std::vector<Object*> FindAllByTag(const std::string& tag) const;
+    Object* FindBySceneId(const std::string& id) const;
+    // Every live component of class T in creation order (active or not).
+    template <class T>
+    std::vector<T*> FindAll() const;
+    template <class T>
+    T* FindFirst() const;
+
+    RenderSettings renderSettings;
+
+    Camera* mainCamera() const { return mainCamera_; }
+    void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
+
+    // Runs CLASS.OPERATION on the first live behaviour of CLASS; false when
+    // there is none or it has no such operation.
+    bool RunOperation(const std::string& classDotOperation);
+    // Presses a control by object name (both halves of a click).
+    bool PressControl(const std::string& name);
+    void ReleaseControl(const std::string& name);
+
+    // --- sequences ---------------------------------------------------------
+    SequenceHandle StartSequence(Behaviour& owner, Sequence sequence);
+    bool SequenceRunning(uint64_t id) const;
+    void StopSequence(uint64_t id);
+    size_t runningSequences() const { return sequences_.size(); }
+
+    // --- used by components ------------------------------------------------
+    void ComponentActivityChanged(Component& component, bool wasActiveAndEnabled);
+    void ObjectActivityChanged(Object& object, bool wasActive);
+
+private:
+    friend class Object;
+    struct SequenceSlot {
+        std::coroutine_handle<Sequence::promise_type> handle;
+        ObjectHandle owner;
+        uint64_t id = 0;
+        uint64_t waitStartFrame = 0;
+        double elapsed = 0;
+        bool stopped = false;
+    };
+    struct BuildResult {
+        std::vector<Object*> objects;  // in scene order
+    };
+
+    void ApplyPlatformEvents();
+    void RunFirstFrameSteps();
+    void RunPhysics();
+    void RunFrameTicks();
+    void RunSequences();
+    void RunAfterFrameTicks();
+    void SweepDestroyed();
+    void PerformSceneLoad();
+
+    // Builds objects from their JSON (phase 1: objects and components;
+    // phase 2: field values with references). `localIds` takes the ids of this tree.
+    Object* BuildTree(const Json& json, const std::string& file, Object* parent,
+                      std::unordered_map<std::string, Object*>& localIds, std::vector<Object*>& built,
+                      std::vector<std::string>& errors);
+    void LoadTreeFields(const Json& json, const std::string& file, Object* object,
+                        const std::unordered_map<std::string, Object*>& localIds, std::vector<std::string>& errors);
+    void Register(Object* object);
+    void RunCreationSteps(const std::vector<Object*>& objects);
+    void CreateBehaviour(Behaviour& b);
+    void DestroyNow(Object* object);
+    void Resume(SequenceSlot& slot);
+    void InsertBehaviour(Behaviour* b);
+    std::vector<Behaviour*> OrderedBehaviours() const;
+
+    EngineConfig config_;
+    std::shared_ptr<const Content> content_;
+    std::unique_ptr<SavedStore> store_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    Random random_;
+    EventLog events_;
+    Time time_;
+    uint64_t frame_ = 0;
+    int sceneLoads_ = 0;
+    uint64_t nextCreationIndex_ = 1;
+    uint64_t nextSequenceId_ = 1;
+
+    std::vector<Object*> roots_;
+    std::vector<std::unique_ptr<Object>> objects_;  // every live object
+    std::unordered_map<std::string, Object*> sceneIds_;
+    std::vector<Behaviour*> behaviours_;  // sorted by (execution order, creation)
+    std::vector<Behaviour*> newBehaviours_;
+    std::deque<SequenceSlot> sequences_;
+    std::deque<PlatformEvent> pendingEvents_;
+    std::vector<PlatformEvent> currentEvents_;
+    std::vector<ContactEvent> contactEvents_;
+    std::string pressedControl_;
+    Camera* mainCamera_ = nullptr;
+    bool primaryPressed_ = false;
+    bool sceneLoadRequested_ = false;
+    std::string sceneLoadReason_;
+    bool quitRequested_ = false;
+    bool destroyPending_ = false;
+    double physicsAccumulator_ = 0;
+    Engine* previousCurrent_ = nullptr;
+};
+
+template <class T>
+std::vector<T*> Engine::FindAll() const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+        if (o->destroyPending()) continue;
+        for (const auto& c : o->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* Engine::FindFirst() const {
+    for (const auto& o : objects_) {
+        if (o->destroyPending()) continue;
+        for (const auto& c : o->components())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+// Shortcuts for game code: the current engine's time, store and generator.
+inline Engine& engine() { return Engine::Current(); }
+inline double Dt() { return Engine::Current().time().dt; }
+inline double RealDt() { return Engine::Current().time().realDt; }
+inline double FixedDt() { return Engine::Current().time().fixedDt; }
+inline SavedStore& Store() { return Engine::Current().store(); }
+inline int32_t RandomInt(int32_t min, int32_t maxExclusive) { return Engine::Current().random().Int(min, maxExclusive); }
+inline float RandomFloat(float min, float max) { return Engine::Current().random().Float(min, max); }
+inline float Random01() { return Engine::Current().random().Float(0, 1); }
+
+}  // namespace vt

@@ -1,0 +1,1 @@
+// The media back ends (window, GL renderer, audio) live in this folder.

@@ -1,0 +1,49 @@
+#pragma once
+// Drawable meshes made from procedural shapes, and the materials they use.
+
+#include <string>
+#include <vector>
+
+#include "engine/fields.h"
+
+namespace vt {
+
+// A material of the content: colour, texture name and shader keywords.
+class Material : public Asset {
+    VT_CLASS(Material)
+public:
+    Color color{1, 1, 1, 1};
+    Color emission{0, 0, 0, 1};
+    std::string texture;  // a procedural texture name ("checker", "gradient", "stars", ...)
+    std::vector<std::string> keywords;
+    Color skyTop{0.3f, 0.5f, 0.9f, 1};     // sky materials
+    Color skyHorizon{0.8f, 0.9f, 1.0f, 1};
+
+    static void DescribeFields(FieldTable<Material>& t);
+};
+
+class MeshRenderer : public Component {
+    VT_CLASS(MeshRenderer)
+public:
+    enum class Shape { Box, Cylinder, Sphere, Capsule, Plane, Cone };
+    Shape shape = Shape::Box;
+    Material* material = nullptr;
+    // The object's own material colour; game code writes it.
+    Color color{1, 1, 1, 1};
+    bool castShadows = true;
+    std::vector<std::string> keywords;  // the instance's enabled shader keywords
+
+    void EnableKeyword(const std::string& keyword);
+    void DisableKeyword(const std::string& keyword);
+    bool IsKeywordEnabled(const std::string& keyword) const;
+
+    static void DescribeFields(FieldTable<MeshRenderer>& t);
+};
+
+}  // namespace vt
+
+template <>
+struct vt::EnumInfo<vt::MeshRenderer::Shape> {
+    static inline const EnumEntries entries{{"Box", 0},     {"Cylinder", 1}, {"Sphere", 2},
+                                            {"Capsule", 3}, {"Plane", 4},    {"Cone", 5}};
+};

@@ -1,0 +1,140 @@
+#include "engine/object.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/engine.h"
+
+namespace vt {
+
+Object::Object(Engine* engine) : engine_(engine), handle_(handles::Acquire(this)) {}
+
+Object::~Object() { handles::Release(handle_); }
+
+void Object::SetParent(Object* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    Vec3 worldPos = Position();
+    Quat worldRot = Rotation();
+    Vec3 worldScale = LossyScale();
+    bool wasActive = ActiveInHierarchy();
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    } else {
+        auto& roots = engine_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
+    }
+    parent_ = parent;
+    if (parent_)
+        parent_->children_.push_back(this);
+    else
+        engine_->roots_.push_back(this);
+    if (keepWorld) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
+        localScale_ = Vec3(ps.x ? worldScale.x / ps.x : worldScale.x, ps.y ? worldScale.y / ps.y : worldScale.y,
+                           ps.z ? worldScale.z / ps.z : worldScale.z);
+    }
+    if (wasActive != ActiveInHierarchy()) ActiveChanged(wasActive);
+}
+
+Object* Object::FindChild(const std::string& childName) const {
+    for (Object* c : children_)
+        if (c->name == childName) return c;
+    for (Object* c : children_)
+        if (Object* found = c->FindChild(childName)) return found;
+    return nullptr;
+}
+
+bool Object::ActiveInHierarchy() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void Object::SetActive(bool active) {
+    if (active == activeSelf_) return;
+    bool wasActive = ActiveInHierarchy();
+    activeSelf_ = active;
+    if (wasActive != ActiveInHierarchy()) ActiveChanged(wasActive);
+}
+
+void Object::ActiveChanged(bool wasActive) { engine_->ObjectActivityChanged(*this, wasActive); }
+
+void Object::MarkTransformDirty() {}
+
+void Object::SetLocalPosition(Vec3 p) { localPosition_ = p; }
+void Object::SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+void Object::SetLocalScale(Vec3 s) { localScale_ = s; }
+
+Vec3 Object::Position() const {
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+void Object::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+Quat Object::Rotation() const {
+    if (!parent_) return localRotation_;
+    return glm::normalize(parent_->Rotation() * localRotation_);
+}
+
+void Object::SetRotation(Quat q) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+}
+
+Vec3 Object::LossyScale() const {
+    if (!parent_) return localScale_;
+    return parent_->LossyScale() * localScale_;
+}
+
+Vec3 Object::Forward() const { return Rotation() * kForward; }
+Vec3 Object::Right() const { return Rotation() * kRight; }
+Vec3 Object::Up() const { return Rotation() * kUp; }
+
+void Object::Rotate(Vec3 degrees) { SetLocalRotation(localRotation_ * FromEuler(degrees)); }
+
+void Object::RotateWorld(Vec3 axis, float degrees) { SetRotation(AngleAxis(degrees, axis) * Rotation()); }
+
+void Object::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+    Quat q = AngleAxis(degrees, axis);
+    SetPosition(point + q * (Position() - point));
+    SetRotation(q * Rotation());
+}
+
+void Object::LookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - Position();
+    if (glm::length(d) < 1e-9f) return;
+    SetRotation(LookRotation(d, up));
+}
+
+glm::mat4 Object::WorldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1), localScale_);
+    return parent_ ? parent_->WorldMatrix() * local : local;
+}
+
+Vec3 Object::TransformPoint(Vec3 local) const {
+    Vec3 p = localRotation_ * (localScale_ * local) + localPosition_;
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 Object::InverseTransformPoint(Vec3 world) const {
+    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = glm::inverse(localRotation_) * (p - localPosition_);
+    return Vec3(localScale_.x ? p.x / localScale_.x : 0, localScale_.y ? p.y / localScale_.y : 0,
+                localScale_.z ? p.z / localScale_.z : 0);
+}
+
+Component* Object::Add(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->object_ = this;
+    components_.push_back(std::move(component));
+    return c;
+}
+
+}  // namespace vt

@@ -1,0 +1,147 @@
+#pragma once
+// A scene object: a node with a transform, a place in the hierarchy, an
+// active switch, a name and a tag, and the components attached to it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace vt {
+
+class Component;
+class Engine;
+
+class Object {
+public:
+    explicit Object(Engine* engine);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    ObjectHandle handle() const { return handle_; }
+
+    std::string name;
+    std::string tag;
+    std::string sceneId;  // the id this object has in its scene file, if any
+    uint64_t creationIndex = 0;
+
+    // --- hierarchy ---------------------------------------------------------
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    // Keeps the world transform unless `keepWorld` is false.
+    void SetParent(Object* parent, bool keepWorld = true);
+    Object* FindChild(const std::string& name) const;  // direct or deeper, first match
+
+    // --- activation --------------------------------------------------------
+    bool activeSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // --- transform ---------------------------------------------------------
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalPosition(Vec3 p);
+    void SetLocalRotation(Quat q);
+    void SetLocalScale(Vec3 s);
+    Vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
+
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    Quat Rotation() const;
+    void SetRotation(Quat q);
+    Vec3 EulerAngles() const { return ToEuler(Rotation()); }
+    void SetEulerAngles(Vec3 degrees) { SetRotation(FromEuler(degrees)); }
+    Vec3 LossyScale() const;
+
+    Vec3 Forward() const;
+    Vec3 Right() const;
+    Vec3 Up() const;
+
+    // Turns about the object's own axes (`degrees` as Euler angles).
+    void Rotate(Vec3 degrees);
+    // Turns about a world axis through the object's position.
+    void RotateWorld(Vec3 axis, float degrees);
+    // Orbits about `point` and the world `axis`; the object turns with it.
+    void RotateAround(Vec3 point, Vec3 axis, float degrees);
+    // Points the forward axis at `target`.
+    void LookAt(Vec3 target, Vec3 up = kUp);
+    void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+
+    // World matrix (translation, rotation, scale) for drawing and contacts.
+    glm::mat4 WorldMatrix() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // --- components --------------------------------------------------------
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* Get() const;
+    template <class T>
+    T* GetInChildren(bool includeInactive = false) const;
+    template <class T>
+    void GetAllInChildren(std::vector<T*>& out, bool includeInactive = true) const;
+    Component* Add(std::unique_ptr<Component> component);
+    template <class T>
+    T* Add() {
+        return static_cast<T*>(Add(std::make_unique<T>()));
+    }
+
+    // --- lifetime ----------------------------------------------------------
+    bool destroyPending() const { return destroyPending_; }
+    bool keptAlive() const { return keptAlive_; }
+
+private:
+    friend class Engine;
+    void ActiveChanged(bool wasActive);
+    void MarkTransformDirty();
+
+    Engine* engine_;
+    ObjectHandle handle_;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool keptAlive_ = false;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace vt
+
+#include "engine/component.h"
+
+namespace vt {
+
+template <class T>
+T* Object::Get() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Object::GetInChildren(bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* t = Get<T>()) return t;
+    for (Object* child : children_)
+        if (T* t = child->GetInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+void Object::GetAllInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Object* child : children_) child->GetAllInChildren<T>(out, includeInactive);
+}
+
+}  // namespace vt

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the game (an off-screen demo when there is no display).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/bootstrap.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target vantrel
+exec build/vantrel "$@"

@@ -25,8 +25,6 @@ Engine::Engine(EngineConfig config)
     previousCurrent_ = g_current;
     g_current = this;
     events_.SetFrameSource([this] { return frame_; });
-    // A saved game that had to be set aside is told, not hidden.
-    if (!store_->recoveryMessage().empty()) events_.Log(store_->recoveryMessage());
 }
 
 Engine::~Engine() {

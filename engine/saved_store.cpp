@@ -134,21 +134,39 @@ struct SavedStore::Backend {
         };
         sqlite3_busy_timeout(db, 200);
         if (sqlite3_db_readonly(db, "main") == 1) return OpenFailure{false, "the file is read-only"};
-        std::string mode;
-        if (int rc = QueryText(db, "PRAGMA journal_mode=WAL", mode); rc != SQLITE_OK) return failure(rc);
-        if (mode != "wal") return OpenFailure{false, "write-ahead logging could not be switched on"};
         if (int rc = Exec(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return failure(rc);
-
+        // Everything up to the switch to WAL only reads, so a file turned
+        // down here is set aside exactly as it was found.
         std::string check;
         if (int rc = QueryText(db, "PRAGMA integrity_check", check); rc != SQLITE_OK) return failure(rc);
-        if (check != "ok") return OpenFailure{true, "the integrity check failed: " + check};
+        if (check != "ok") {
+            // The report opens with a "*** in database main ***" line; keep the first finding.
+            std::string finding = check.substr(check.find('\n') == std::string::npos ? 0 : check.find('\n') + 1);
+            finding = finding.substr(0, finding.find('\n'));
+            return OpenFailure{true, "the integrity check failed: " + finding};
+        }
 
         int64_t appId = 0, version = 0, objects = 0;
         if (int rc = QueryInt(db, "PRAGMA application_id", appId); rc != SQLITE_OK) return failure(rc);
         if (int rc = QueryInt(db, "PRAGMA user_version", version); rc != SQLITE_OK) return failure(rc);
         if (int rc = QueryInt(db, "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK) return failure(rc);
 
-        if (appId == 0 && objects == 0) {
+        bool fresh = appId == 0 && objects == 0;
+        if (!fresh && appId != kApplicationId) return OpenFailure{true, "it is a database of another program"};
+        if (!fresh && version > kSchemaVersion)
+            return OpenFailure{false, "it was written by a newer version of the game"};
+        if (!fresh) {
+            std::string columns;
+            if (int rc = QueryText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('saved_values')", columns);
+                rc != SQLITE_OK)
+                return failure(rc);
+            if (columns != "key,type,value") return OpenFailure{true, "its table of saved values is missing or malformed"};
+        }
+
+        std::string mode;
+        if (int rc = QueryText(db, "PRAGMA journal_mode=WAL", mode); rc != SQLITE_OK) return failure(rc);
+        if (mode != "wal") return OpenFailure{false, "write-ahead logging could not be switched on"};
+        if (fresh) {
             // A new file. One transaction, so a kill leaves it either empty or complete.
             std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema + ";PRAGMA application_id=" +
                               std::to_string(kApplicationId) + ";PRAGMA user_version=" +
@@ -158,16 +176,6 @@ struct SavedStore::Backend {
                 Exec(db, "ROLLBACK");
                 return f;
             }
-        } else if (appId != kApplicationId) {
-            return OpenFailure{true, "it is a database of another program"};
-        } else if (version > kSchemaVersion) {
-            return OpenFailure{false, "it was written by a newer version of the game"};
-        } else {
-            std::string columns;
-            if (int rc = QueryText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('saved_values')", columns);
-                rc != SQLITE_OK)
-                return failure(rc);
-            if (columns != "key,type,value") return OpenFailure{true, "its table of saved values is missing or malformed"};
         }
 
         sqlite3_stmt* st = nullptr;
@@ -216,6 +224,9 @@ struct SavedStore::Backend {
         }
         sqlite3_extended_result_codes(backend->db, 1);
         if (auto f = backend->Prepare(values)) {
+            // Closing must not checkpoint into (or delete the WAL of) a file
+            // about to be set aside as it is.
+            sqlite3_db_config(backend->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             failure = *f;
             values.clear();
             return nullptr;

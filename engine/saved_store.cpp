@@ -128,7 +128,7 @@ struct SavedStore::Backend {
     }
 
     // Brings an opened file into use: WAL, integrity, schema, values.
-    std::optional<OpenFailure> Prepare(std::map<std::string, Value>& values) {
+    std::optional<OpenFailure> Prepare(std::unordered_map<std::string, Value>& values) {
         auto failure = [this](int rc) {
             return OpenFailure{MeansCorrupt(rc), sqlite3_errmsg(db)};
         };
@@ -213,7 +213,7 @@ struct SavedStore::Backend {
     }
 
     // Opens `path` as a store file, filling `values`; on failure says why.
-    static std::unique_ptr<Backend> Open(const std::string& path, std::map<std::string, Value>& values,
+    static std::unique_ptr<Backend> Open(const std::string& path, std::unordered_map<std::string, Value>& values,
                                          OpenFailure& failure) {
         auto backend = std::make_unique<Backend>();
         values.clear();

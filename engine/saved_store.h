@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -48,7 +49,8 @@ public:
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
 
-    const std::map<std::string, Value>& values() const { return values_; }
+    // Every key in key order (dumps, tests); reads go through the calls above.
+    std::map<std::string, Value> values() const { return {values_.begin(), values_.end()}; }
     // Keys changed since the last commit (a write of the current value is none).
     size_t pendingWrites() const { return pending_.size(); }
 
@@ -83,7 +85,7 @@ public:
 
 private:
     struct Backend;
-    std::map<std::string, Value> values_;
+    std::unordered_map<std::string, Value> values_;  // hashed: a read is one probe
     std::map<std::string, std::optional<Value>> pending_;  // nullopt: delete
     std::vector<Work> frameWork_;
     std::unique_ptr<Backend> backend_;

@@ -1,1 +1,33 @@
-int main() { return 0; }
+// vantrel: the game. With --headless it plays a script with no window and
+// dumps what happened; see README.md for the runner's flags and formats.
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "engine/headless_runner.h"
+#include "engine/media/media_main.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Vantrel"};
+    vt::RunnerOptions options;
+    bool headless = false;
+    app.add_flag("--headless", headless, "run with no window, frame by frame");
+    app.add_option("--data-dir", options.dataDir, "where the saved state lives (default: XDG data directory)");
+    app.add_option("--seed", options.seed, "seed of the random generator");
+    app.add_option("--script", options.scriptPath, "script of presses, clicks and events");
+    app.add_option("--frames", options.frames, "frames to run (headless)")->check(CLI::NonNegativeNumber);
+    app.add_option("--dump", options.dumpPath, "write the final state as JSON");
+    app.add_option("--events", options.eventsPath, "write the events as JSON lines");
+    app.add_option("--content", options.contentDir, "content folder (default: the game's own)");
+    app.add_option("--setting", options.settings, "override a setting: KEY=VALUE (repeatable)");
+    app.add_option("--screenshot", options.screenshotPath, "render off-screen and write the last frame as PNG");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    if (!options.screenshotPath.empty()) return vt::media::RunScreenshot(options);
+    if (headless) return vt::RunHeadless(options);
+    return vt::media::RunWindowed(options);
+}

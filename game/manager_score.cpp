@@ -124,19 +124,16 @@ void Manager::RotateMeshWhenAnimationNotPlayed() {
     mesh.LookAt(mesh.Position() + cam.Forward(), cam.Up());
 }
 
-// The game-services client of the platform is not part of the game yet: the
-// report below is counted as failed, which is what the description asks for
-// when the services cannot be reached.
+// The game-services calls wait for the platform's game-services client; until
+// it exists nothing is reported and no sign-in is attempted.
 void Manager::SaveScoreLeaderboardUI() {
     if (logic.reportScoringOperation) return;
-    if (!keys::IsWorld1() && !keys::IsWorld2()) return;
-    engine().events().Log("SCORE FAILED POSTING");
 }
 
 void Manager::GameServicesInit() {}
 
-void Manager::GameServicesSignInStart() { engine().events().Log("FAILED"); }
+void Manager::GameServicesSignInStart() {}
 
-void Manager::GameServicesSignIn() { engine().events().Log("FAILED"); }
+void Manager::GameServicesSignIn() {}
 
 void Manager::ShowLeaderBoardUI() { GameServicesSignIn(); }

@@ -1,5 +1,7 @@
 #include "engine/saved_store.h"
 
+#include "engine/engine.h"
+
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -186,6 +188,27 @@ TEST_F(SavedStoreTest, CreatesTheMissingFolder) {
     EXPECT_EQ(SavedStore(nested).GetInt("level"), 2);
 }
 
+TEST_F(SavedStoreTest, TheEngineCommitsEachFrameAndFlushesOnPause) {
+    EngineConfig config;
+    config.storePath = path_;
+    Engine engine(config);
+    engine.Post({PlatformEvent::Kind::StoreSetInt, "level", "", 5});
+    engine.Post({PlatformEvent::Kind::StoreSetString, "world", "world2", 0});
+    engine.RunFrame();
+    {
+        // A second connection sees the frame's writes while the game runs.
+        SavedStore reader(path_);
+        EXPECT_EQ(reader.GetInt("level"), 5);
+        EXPECT_EQ(reader.GetString("world"), "world2");
+    }
+    engine.store().SetInt("level", 6);
+    engine.Post({PlatformEvent::Kind::Pause});
+    engine.RunFrame();
+    EXPECT_EQ(fs::file_size(path_ + "-wal"), 0u) << "the pause checkpointed everything into the file";
+    fs::copy_file(path_, dir_ / "copy.db");
+    EXPECT_EQ(SavedStore((dir_ / "copy.db").string()).GetInt("level"), 6);
+}
+
 // --- bad files -------------------------------------------------------------
 
 // A store file of `keys` keys, closed.
@@ -314,6 +337,18 @@ TEST_F(SavedStoreTest, AFolderThatCannotBeCreatedLeavesAnInMemoryStore) {
     SavedStore store((dir_ / "blocker" / "sub" / "save.db").string());
     ExpectWorksInMemory(store);
     EXPECT_EQ(ReadAll((dir_ / "blocker").string()), "a file where the folder should be");
+}
+
+TEST_F(SavedStoreTest, APathThatCannotBeOpenedIsNotMovedAside) {
+    fs::create_directory(path_);  // a folder where the file should be
+    WriteAll(path_ + "/keep", "x");
+    {
+        SavedStore store(path_);
+        ExpectWorksInMemory(store);
+    }
+    EXPECT_TRUE(fs::is_directory(path_));
+    EXPECT_TRUE(fs::exists(path_ + "/keep"));
+    EXPECT_TRUE(FilesStartingWith("save.db.corrupt-").empty());
 }
 
 TEST_F(SavedStoreTest, AReadOnlyFolderLeavesTheFileAlone) {

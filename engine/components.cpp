@@ -22,7 +22,8 @@ void Camera::DescribeFields(FieldTable<Camera>& t) {
 VT_REGISTER(Camera, 0)
 
 void Light::DescribeFields(FieldTable<Light>& t) {
-    t.Field("type", &Light::type);
+    // "type" names the component class in a scene file, so the light kind is "lightType".
+    t.Field("lightType", &Light::type);
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);

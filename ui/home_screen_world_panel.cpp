@@ -5,6 +5,7 @@
 #include "engine/animator.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
+#include "engine/dump_sections.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/manager.h"
@@ -130,3 +131,22 @@ void HomeScreenWorldPanel::ExitManager() {
     object().SetActive(false);
     manager->soundManager->ButtonPressed();
 }
+
+namespace {
+vt::Json DumpWorldPanel(vt::Engine& e) {
+    HomeScreenWorldPanel* p = e.FindFirst<HomeScreenWorldPanel>();
+    if (!p) return nullptr;
+    vt::Json j = vt::DumpComponent(*p);
+    j["shown"] = p->object().ActiveInHierarchy();
+    j["world2Interactable"] = p->world2 && p->world2->interactable;
+    j["world3Interactable"] = p->world3 && p->world3->interactable;
+    j["lockShown"] = p->lockObjectWorld2 && p->lockObjectWorld2->activeSelf();
+    j["requirementShown"] = p->requirenmentScoreTextWorld2 && p->requirenmentScoreTextWorld2->enabled();
+    j["world2ScoreShown"] = p->textOfHighScoreWolrd2 && p->textOfHighScoreWolrd2->enabled();
+    vt::Object* frameParent = p->selectionTransform ? p->selectionTransform->parent() : nullptr;
+    j["selectionOn"] = frameParent ? vt::Json(frameParent->name) : vt::Json();
+    j["scoreLines"] = {p->highScoreText ? p->highScoreText->text : "", p->highScoreText2 ? p->highScoreText2->text : ""};
+    return j;
+}
+}  // namespace
+VT_DUMP_SECTION("worldPanel", DumpWorldPanel)

@@ -4,7 +4,9 @@
 // cases a script alone cannot reach, such as slow motion without obstacles).
 // Every play starts with the shared run-time flags at their process start.
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,15 +19,46 @@
 
 namespace vt::test {
 
+// A copy of the game's content whose main scene is changed by `patch`
+// (scene settings that a test needs on, such as the developer switches).
+inline std::string PatchedContent(const std::function<void(Json& mainScene)>& patch) {
+    namespace fs = std::filesystem;
+    std::string dir = MakeTempDir("vantrel-content");
+    fs::copy(VANTREL_CONTENT_DIR, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string mainPath = dir + "/scene/main.json";
+    Json scene = Json::parse(std::ifstream(mainPath));
+    patch(scene);
+    std::ofstream(mainPath, std::ios::trunc) << scene.dump(1);
+    return dir;
+}
+
+// The component of class `type` on the scene object `id` (searched through children).
+inline Json* SceneComponent(Json& scene, const std::string& id, const std::string& type) {
+    std::function<Json*(Json&)> find = [&](Json& o) -> Json* {
+        if (o.value("id", "") == id)
+            for (Json& c : o["components"])
+                if (c["type"] == type) return &c;
+        if (o.contains("children"))
+            for (Json& child : o["children"])
+                if (Json* f = find(child)) return f;
+        return nullptr;
+    };
+    for (Json& o : scene["objects"])
+        if (Json* f = find(o)) return f;
+    return nullptr;
+}
+
 class ScenePlay {
 public:
     // `script` in the runner's format; `dataDir` reuses a saved state.
-    explicit ScenePlay(const std::string& script = "", std::string dataDir = "", uint64_t seed = 1) {
+    explicit ScenePlay(const std::string& script = "", std::string dataDir = "", uint64_t seed = 1,
+                       const std::string& contentDir = "") {
         ResetSharedFlags();
         dataDir_ = dataDir.empty() ? MakeTempDir("vantrel-play") : std::move(dataDir);
         RunnerOptions options;
         options.dataDir = dataDir_;
         options.seed = seed;
+        if (!contentDir.empty()) options.contentDir = contentDir;
         options.scriptPath = dataDir_ + "/script.txt";
         std::ofstream(options.scriptPath) << script;
         session_ = std::make_unique<GameSession>(options, true);

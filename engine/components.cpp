@@ -47,8 +47,12 @@ void MeshRenderer::DescribeFields(FieldTable<MeshRenderer>& t) {
     t.Field("color", &MeshRenderer::color);
     t.Field("castShadows", &MeshRenderer::castShadows);
     t.Field("keywords", &MeshRenderer::keywords);
+    t.Field("mainTexture", &MeshRenderer::mainTexture);
 }
 VT_REGISTER(MeshRenderer, 0)
+
+void Texture::DescribeFields(FieldTable<Texture>& t) { t.Field("image", &Texture::image); }
+VT_REGISTER(Texture, 0)
 
 void MeshRenderer::EnableKeyword(const std::string& k) {
     if (!IsKeywordEnabled(k)) keywords.push_back(k);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 
 #include "engine/body.h"
@@ -155,11 +156,11 @@ struct Touch {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+    PairFilter filter;  // outlives the pair cache that points to it
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};
-    PairFilter filter;
 
     std::vector<Slot*> slots;  // in creation order of the volumes
     std::vector<Body*> bodies;
@@ -176,9 +177,9 @@ struct PhysicsWorld::Impl {
     Impl() { world.getPairCache()->setOverlapFilterCallback(&filter); }
 
     ~Impl() {
+        // every volume has normally left through RemoveVolume by now
         for (Slot* s : slots) {
             if (s->inWorld) world.removeCollisionObject(&s->object);
-            s->volume->physicsData = nullptr;
             delete s;
         }
     }
@@ -204,12 +205,10 @@ struct PhysicsWorld::Impl {
         const Object& o = s.volume->object();
         ShapeKey key = WorldShape(values, o.LossyScale());
         if (!s.shape || !(key == s.shapeKey)) {
-            bool wasIn = s.inWorld;
-            Leave(s);  // a proxy keeps its shape type; go out and come back
+            Leave(s);  // a proxy keeps its shape type: the step puts it back in afresh
             s.shape = MakeShape(key);
             s.shapeKey = key;
             s.object.setCollisionShape(s.shape.get());
-            if (wasIn) Enter(s);
         }
         Quat q = o.Rotation();
         btTransform t(btQuaternion(q.x, q.y, q.z, q.w), ToBt(o.TransformPoint(values.center)));
@@ -226,7 +225,19 @@ struct PhysicsWorld::Impl {
         s.inWorld = true;
     }
 
+    // Whether the two volumes overlap. Bullet's GJK on the shapes' cores
+    // answers "yes" cheaply and for certain: the cores meet, or two of their
+    // points lie within the margins of each other. Its "no" can be wrong in
+    // rare degenerate poses, so that answer comes from the full contact test.
     bool Overlap(Slot& a, Slot& b) {
+        auto* sa = static_cast<const btConvexShape*>(a.shape.get());
+        auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+        const btTransform& ta = a.object.getWorldTransform();
+        const btTransform& tb = b.object.getWorldTransform();
+        btGjkEpaSolver2::sResults r;
+        bool separated = btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r);
+        if (!separated && r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+        if (separated && r.distance <= sa->getMargin() + sb->getMargin()) return true;
         OverlapResult result;
         world.contactPairTest(&a.object, &b.object, result);
         return result.overlapping;

@@ -163,6 +163,9 @@ void Engine::ApplyPlatformEvents() {
             case K::StoreSetInt: store_->SetInt(e.name, e.number); break;
             case K::StoreSetString: store_->SetString(e.name, e.text); break;
             case K::StoreDelete: store_->DeleteKey(e.name); break;
+            case K::Callback:
+                if (e.callback) e.callback();
+                break;
         }
     }
 }

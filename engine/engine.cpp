@@ -274,6 +274,11 @@ SequenceHandle Engine::StartSequence(Behaviour& owner, Sequence sequence) {
     return SequenceHandle(id);
 }
 
+size_t Engine::runningSequences() const {
+    return static_cast<size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(), [](const SequenceSlot& s) { return !s.stopped && s.handle; }));
+}
+
 bool Engine::SequenceRunning(uint64_t id) const {
     for (const auto& s : sequences_)
         if (s.id == id) return !s.stopped && s.handle;
@@ -646,6 +651,14 @@ void Engine::ObjectActivityChanged(Object& object, bool wasActive) {
         for (Object* child : o.children_) walk(*child);
     };
     walk(object);
+    // Deactivation ends the sequences of the objects that went inactive, even
+    // if they are active again before the next sequence phase. Only marked:
+    // one of them may be the sequence running now.
+    if (wasActive && !nowActive)
+        for (auto& s : sequences_) {
+            Object* owner = handles::Resolve(s.owner);
+            if (!owner || !owner->ActiveInHierarchy()) s.stopped = true;
+        }
 }
 
 // --- lookups ----------------------------------------------------------------------

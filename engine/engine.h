@@ -160,7 +160,7 @@ public:
     SequenceHandle StartSequence(Behaviour& owner, Sequence sequence);
     bool SequenceRunning(uint64_t id) const;
     void StopSequence(uint64_t id);
-    size_t runningSequences() const { return sequences_.size(); }
+    size_t runningSequences() const;
 
     // --- used by components ------------------------------------------------
     void ComponentActivityChanged(Component& component, bool wasActiveAndEnabled);

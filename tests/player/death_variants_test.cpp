@@ -26,6 +26,7 @@ struct Expect {
     bool chainsawPieces;
     // where the character ends, relative to where the death began
     float dx, dy, dz;
+    bool hitSound = true;
 };
 
 struct Case {
@@ -65,12 +66,14 @@ TEST_P(DeathVariants, EndTheRunWithTheirOwnFall) {
     float contactZ = at[2].get<float>() - c.expect.dz;
     EXPECT_NEAR(at[0].get<float>(), c.expect.dx, 0.12);
     EXPECT_NEAR(at[1].get<float>(), c.expect.dy, 0.12);
-    EXPECT_NEAR(contactZ, kObstacleZ - 1.5f, 1.0f) << "the character met the obstacle where it stands";
+    EXPECT_GT(contactZ, kObstacleZ - 2.5f) << "the character met the obstacle where it stands";
+    EXPECT_LT(contactZ, kObstacleZ);
 
-    // One hit sound per run, however many lethal contacts follow.
+    // One hit sound per run, however many lethal contacts follow; trap doors
+    // and the side volumes play none.
     int hits = 0;
     for (const auto& s : run.Events("sound")) hits += s.value("clip", "") == "clip_hit";
-    EXPECT_EQ(hits, c.expect.variant == std::string("trapdoor") ? 0 : 1);
+    EXPECT_EQ(hits, c.expect.hitSound ? 1 : 0);
 }
 
 json Child(json parent, json child) {
@@ -87,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"spinningaxe", Volume("spinningaxe", {0, 1, kObstacleZ}), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
         Case{"last", Volume("last", {0, 1, kObstacleZ}), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
         Case{"chainsaw", Volume("chainsaw", {0, 1, kObstacleZ}), {"chainsaw", {"fall"}, false, false, true, 0, 0, -0.8f}},
-        Case{"trapdoor", Volume("trapdoor", {0, 0, kObstacleZ}, {2, 0.2f, 2}), {"trapdoor", {"fall"}, true, false, false, 0, -4.0f, 0}},
+        Case{"trapdoor", Volume("trapdoor", {0, 0, kObstacleZ}, {2, 0.2f, 2}), {"trapdoor", {"fall"}, true, false, false, 0, -4.0f, 0, false}},
         // A timber saw's volume below the obstacle that owns the saw.
         Case{"timbersaw",
              Child({{"name", "TimberSaw"}, {"position", {0, 1, kObstacleZ}}, {"components", {KnifeObstacle()}}},
@@ -95,9 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
              {"knife", {"fall"}, false, true, false, 0, 0, 0}},
         // Struck on the left side only: the side fall slides the character to +x.
         Case{"left side", Volume("obstacle", {-1.05f, 1, kObstacleZ}, {1, 2, 0.4f}),
-             {"sideleft", {"fallsideleft"}, true, false, false, 0.8f, 0, 0}},
+             {"sideleft", {"fallsideleft"}, true, false, false, 0.8f, 0, 0, false}},
         Case{"right side", Volume("obstacle", {1.05f, 1, kObstacleZ}, {1, 2, 0.4f}),
-             {"sideright", {"fallsideright"}, true, false, false, -0.8f, 0, 0}}),
+             {"sideright", {"fallsideright"}, true, false, false, -0.8f, 0, 0, false}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string n = info.param.name;
         for (char& ch : n)

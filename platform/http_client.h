@@ -45,6 +45,14 @@ public:
 
     // A request that failed before it started (done at once, no thread).
     static std::shared_ptr<const HttpRequest> Failed(const std::string& error);
+
+protected:
+    // For clients of other kinds: a request that is not done yet, and its end.
+    static std::shared_ptr<HttpRequest> NewRequest() { return std::make_shared<HttpRequest>(); }
+    static void Finish(HttpRequest& request, HttpResult result) {
+        request.result_ = std::move(result);
+        request.done_.store(true, std::memory_order_release);
+    }
 };
 
 // Only http:// and https:// addresses with a host, without blanks or control

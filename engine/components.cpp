@@ -22,7 +22,8 @@ void Camera::DescribeFields(FieldTable<Camera>& t) {
 VT_REGISTER(Camera, 0)
 
 void Light::DescribeFields(FieldTable<Light>& t) {
-    t.Field("type", &Light::type);
+    // "type" names the component class in a scene file, so the light kind is "lightType".
+    t.Field("lightType", &Light::type);
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);
@@ -46,8 +47,12 @@ void MeshRenderer::DescribeFields(FieldTable<MeshRenderer>& t) {
     t.Field("color", &MeshRenderer::color);
     t.Field("castShadows", &MeshRenderer::castShadows);
     t.Field("keywords", &MeshRenderer::keywords);
+    t.Field("mainTexture", &MeshRenderer::mainTexture);
 }
 VT_REGISTER(MeshRenderer, 0)
+
+void Texture::DescribeFields(FieldTable<Texture>& t) { t.Field("image", &Texture::image); }
+VT_REGISTER(Texture, 0)
 
 void MeshRenderer::EnableKeyword(const std::string& k) {
     if (!IsKeywordEnabled(k)) keywords.push_back(k);

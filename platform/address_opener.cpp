@@ -14,7 +14,9 @@ namespace vt::platform {
 
 namespace {
 void Emit(const std::string& address, const std::string& result) {
-    if (Engine::HasCurrent()) engine().events().Emit("openUrl", {{"address", address}, {"result", result}});
+    if (Engine::HasCurrent())
+        engine().events().Emit("openUrl",
+                               {{"address", address}, {"result", result}, {"opened", result != "refused" && result != "failed"}});
 }
 }  // namespace
 

@@ -134,6 +134,17 @@ TEST(HomeScreen, CreditsLinksOpenTheirPagesOnlyWhileTheWindowIsOpen) {
     EXPECT_TRUE(opened[0]["opened"].get<bool>());
 }
 
+TEST(HomeScreen, ACreditAddressThatIsNoWebAddressIsALoadError) {
+    std::string content = PatchedContent([](Json& scene) {
+        (*SceneComponent(scene, "manager", "Manager"))["creditsAddressB"] = "file:///etc/passwd";
+    });
+    GameRun run = RunGame("", {.frames = 2, .contentDir = content});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.errorOutput.find("object 'manager'"), std::string::npos) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("creditsAddressB"), std::string::npos) << run.errorOutput;
+    EXPECT_NE(run.errorOutput.find("expected an http(s) address"), std::string::npos) << run.errorOutput;
+}
+
 TEST(HomeScreen, WorldButtonOpensTheWorldPanel) {
     ScenePlay play("5 click WorldButton\n");
     play.RunTo(6);

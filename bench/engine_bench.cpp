@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -109,5 +110,28 @@ void BM_Frame500Objects(benchmark::State& state) {
     for (auto _ : state) engine.RunFrame();
 }
 BENCHMARK(BM_Frame500Objects)->Unit(benchmark::kMicrosecond);
+
+// Slow motion pops a score label every frame: a clone with a behaviour
+// joins 500 others each frame, and an older one goes.
+void BM_FrameWithACloneEachFrame(benchmark::State& state) {
+    vt::Engine engine;
+    auto content = Scene(167);
+    std::vector<std::string> errors;
+    content->AddDocument("pop.json", {{"templates", {Mover("pop", 0, "g0")}}}, errors);
+    engine.UseContent(content);
+    engine.Start();
+    engine.RunFrame();
+    const vt::Template& pop = *engine.content().FindTemplate("pop");
+    std::deque<vt::Object*> live;
+    for (auto _ : state) {
+        live.push_back(engine.Clone(pop));
+        if (live.size() > 30) {
+            engine.Destroy(live.front());
+            live.pop_front();
+        }
+        engine.RunFrame();
+    }
+}
+BENCHMARK(BM_FrameWithACloneEachFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 #include "engine/button.h"
 #include "engine/camera.h"
@@ -232,14 +233,23 @@ void Engine::ApplyPlatformEvents() {
     }
 }
 
+namespace {
+// Execution order of the class, then creation order.
+bool RunsBefore(const Behaviour* a, const Behaviour* b) {
+    int oa = a->classInfo().executionOrder, ob = b->classInfo().executionOrder;
+    if (oa != ob) return oa < ob;
+    return a->creationIndex() < b->creationIndex();
+}
+}  // namespace
+
 std::vector<Behaviour*> Engine::OrderedBehaviours() const {
-    std::vector<Behaviour*> all = behaviours_;
-    all.insert(all.end(), newBehaviours_.begin(), newBehaviours_.end());
-    std::stable_sort(all.begin(), all.end(), [](Behaviour* a, Behaviour* b) {
-        int oa = a->classInfo().executionOrder, ob = b->classInfo().executionOrder;
-        if (oa != ob) return oa < ob;
-        return a->creationIndex() < b->creationIndex();
-    });
+    // behaviours_ is kept sorted; only the few new ones need sorting, then a
+    // merge (a clone each frame must not cost a sort of the whole scene).
+    std::vector<Behaviour*> fresh = newBehaviours_;
+    std::sort(fresh.begin(), fresh.end(), RunsBefore);
+    std::vector<Behaviour*> all;
+    all.reserve(behaviours_.size() + fresh.size());
+    std::merge(behaviours_.begin(), behaviours_.end(), fresh.begin(), fresh.end(), std::back_inserter(all), RunsBefore);
     return all;
 }
 
@@ -637,22 +647,14 @@ void Engine::DestroyNow(Object* o) {
 
 void Engine::SweepDestroyed() {
     if (!destroyPending_) return;
-    // Mark first: a child goes with its parent (also one parented after the
-    // Destroy call), and a deactivation hook may destroy, clone or create
-    // objects, so the hooks run over a list taken before them, until no new
-    // object is marked. Then sweep.
+    // A deactivation hook may destroy, clone or create objects, so the hooks
+    // run over a list taken before them, until no new object is marked. Then
+    // sweep.
     for (;;) {
         destroyPending_ = false;
         std::vector<Object*> going;
-        for (auto& o : objects_) {
-            if (!o->destroyPending_)
-                for (const Object* p = o->parent_; p; p = p->parent_)
-                    if (p->destroyPending_) {
-                        o->destroyPending_ = true;
-                        break;
-                    }
+        for (auto& o : objects_)
             if (o->destroyPending_ && !o->removalNoticed_) going.push_back(o.get());
-        }
         if (going.empty()) break;
         for (Object* o : going) {
             o->removalNoticed_ = true;

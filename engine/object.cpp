@@ -49,6 +49,8 @@ void Object::SetParent(Object* parent, bool keepWorld) {
                            ps.z ? worldScale.z / ps.z : worldScale.z));
     }
     if (wasActive != ActiveInHierarchy()) ActiveChanged(wasActive);
+    // under a parent that is going: goes with it
+    if (parent_ && parent_->destroyPending_ && !destroyPending_) engine_->Destroy(this);
 }
 
 Object* Object::FindChild(const std::string& childName) const {

@@ -98,7 +98,8 @@ void Engine::RunFrame(double measuredDt) {
 
     // 1. Platform events: the stand-ins' callbacks, then input, controls,
     //    focus and pause, store writes.
-    double realDt = std::min(measuredDt, kMaxRealDt);
+    // a clock that steps back gives an empty frame, never a negative one
+    double realDt = std::clamp(measuredDt, 0.0, kMaxRealDt);
     RunPlatformPumps(realDt);
     ApplyPlatformEvents();
 

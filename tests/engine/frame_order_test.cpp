@@ -363,6 +363,7 @@ TEST_F(FrameOrder, FrameTimes) {
         {0.0, 1.0 / 60, 0.0, 1.0 / 60},
         {1.0, 2.5, 1.0 / 3, 1.0 / 3},  // a long stall is capped
         {0.5, 1.0, 0.5 / 3, 1.0 / 3},
+        {1.0, -0.5, 0.0, 0.0},  // a clock stepping back
     };
     for (const Case& c : cases) {
         engine->SetTimeScale(c.scale);

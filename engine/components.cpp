@@ -22,7 +22,8 @@ void Camera::DescribeFields(FieldTable<Camera>& t) {
 VT_REGISTER(Camera, 0)
 
 void Light::DescribeFields(FieldTable<Light>& t) {
-    t.Field("type", &Light::type);
+    // "type" names the component class in a scene file, so the light kind is "lightType".
+    t.Field("lightType", &Light::type);
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);
@@ -47,12 +48,16 @@ void MeshRenderer::DescribeFields(FieldTable<MeshRenderer>& t) {
     t.Field("castShadows", &MeshRenderer::castShadows);
     t.Field("keywords", &MeshRenderer::keywords);
     t.Field("sortingOrder", &MeshRenderer::sortingOrder);
+    t.Field("mainTexture", &MeshRenderer::mainTexture);
 }
 VT_REGISTER(MeshRenderer, 0)
 
 void MeshRenderer::OnAttach() {
     if (material && color == Color{1, 1, 1, 1}) color = material->color;
 }
+
+void Texture::DescribeFields(FieldTable<Texture>& t) { t.Field("image", &Texture::image); }
+VT_REGISTER(Texture, 0)
 
 void MeshRenderer::EnableKeyword(const std::string& k) {
     if (!IsKeywordEnabled(k)) keywords.push_back(k);

@@ -166,6 +166,9 @@ void Engine::ApplyPlatformEvents() {
             case K::StoreSetInt: store_->SetInt(e.name, e.number); break;
             case K::StoreSetString: store_->SetString(e.name, e.text); break;
             case K::StoreDelete: store_->DeleteKey(e.name); break;
+            case K::Callback:
+                if (e.callback) e.callback();
+                break;
         }
     }
 }
@@ -272,6 +275,11 @@ SequenceHandle Engine::StartSequence(Behaviour& owner, Sequence sequence) {
         s.elapsed = 0;
     }
     return SequenceHandle(id);
+}
+
+size_t Engine::runningSequences() const {
+    return static_cast<size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(), [](const SequenceSlot& s) { return !s.stopped && s.handle; }));
 }
 
 bool Engine::SequenceRunning(uint64_t id) const {
@@ -646,6 +654,14 @@ void Engine::ObjectActivityChanged(Object& object, bool wasActive) {
         for (Object* child : o.children_) walk(*child);
     };
     walk(object);
+    // Deactivation ends the sequences of the objects that went inactive, even
+    // if they are active again before the next sequence phase. Only marked:
+    // one of them may be the sequence running now.
+    if (wasActive && !nowActive)
+        for (auto& s : sequences_) {
+            Object* owner = handles::Resolve(s.owner);
+            if (!owner || !owner->ActiveInHierarchy()) s.stopped = true;
+        }
 }
 
 // --- lookups ----------------------------------------------------------------------

@@ -53,11 +53,16 @@ struct PlatformEvent {
         StoreSetInt,
         StoreSetString,
         StoreDelete,
+        Callback,        // a platform service's completion: runs `callback`
     };
     Kind kind = Kind::PrimaryPress;
     std::string name;   // control name, CLASS.OPERATION, or store key
     std::string text;   // store text
     int32_t number = 0; // store integer
+    // Callback: a result of a platform service, delivered between frames.
+    // It must find its behaviours again through handles (a load may have
+    // come in between).
+    std::function<void()> callback;
 };
 
 struct EngineConfig {
@@ -155,7 +160,7 @@ public:
     SequenceHandle StartSequence(Behaviour& owner, Sequence sequence);
     bool SequenceRunning(uint64_t id) const;
     void StopSequence(uint64_t id);
-    size_t runningSequences() const { return sequences_.size(); }
+    size_t runningSequences() const;
 
     // --- used by components ------------------------------------------------
     void ComponentActivityChanged(Component& component, bool wasActiveAndEnabled);

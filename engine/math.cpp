@@ -24,7 +24,7 @@ float WrapAngle(float degrees) {
     float a = std::fmod(degrees, 360.0f);
     if (a < 0) a += 360.0f;
     if (a >= 360.0f) a -= 360.0f;
-    return a;
+    return a + 0.0f;  // no -0 in read-backs and dumps
 }
 
 Vec3 ToEuler(Quat q) {
@@ -66,9 +66,10 @@ Color Blend(Color a, Color b, float t) {
 }
 
 float AngleBetween(Quat a, Quat b) {
-    float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
-    d = std::min(d, 1.0f);
-    return 2.0f * std::acos(d) * kRadToDeg;
+    // From the relative rotation: acos of a dot product near 1 loses
+    // hundredths of a degree in float, this does not.
+    Quat d = glm::conjugate(glm::normalize(a)) * glm::normalize(b);
+    return 2.0f * std::atan2(glm::length(Vec3(d.x, d.y, d.z)), std::fabs(d.w)) * kRadToDeg;
 }
 
 Quat RotateStepToward(Quat from, Quat to, float maxDegrees) {

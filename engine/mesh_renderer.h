@@ -28,6 +28,16 @@ public:
     static void DescribeFields(FieldTable<Material>& t);
 };
 
+// An image asset that a renderer can show in place of its material's
+// texture: a procedural texture by name, as a material names it.
+class Texture : public Asset {
+    VT_CLASS(Texture)
+public:
+    std::string image;  // "checker", "white", ...
+
+    static void DescribeFields(FieldTable<Texture>& t);
+};
+
 class MeshRenderer : public Component {
     VT_CLASS(MeshRenderer)
 public:
@@ -41,6 +51,8 @@ public:
     std::vector<std::string> keywords;  // the instance's enabled shader keywords
     // Above 0: drawn after the interface, over elements of lower order.
     int32_t sortingOrder = 0;
+    // The instance's "_MainTex"; null shows the material's own texture.
+    Texture* mainTexture = nullptr;
 
     void EnableKeyword(const std::string& keyword);
     void DisableKeyword(const std::string& keyword);

@@ -1,33 +1,411 @@
 #include "engine/saved_store.h"
 
-// Placeholder in-memory implementation; the SQLite back end replaces it.
+#include <sqlite3.h>
+
+#include <cassert>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+// Durability: WAL with synchronous=NORMAL. A commit has written its frames
+// into the WAL file (the OS page cache) before COMMIT returns, so a process
+// killed at any moment loses at most the transaction in flight, and SQLite's
+// WAL recovery never leaves a torn transaction behind. NORMAL skips the fsync
+// per commit (a frame costs no disk flush); Flush runs a checkpoint, which
+// syncs the WAL, copies it into the database, syncs that and truncates the
+// WAL, so after Flush even a power loss keeps the data. WAL + NORMAL may lose
+// the commits since the last sync on power loss but never corrupts the file.
 
 namespace vt {
 
-struct SavedStore::Backend {};
+namespace {
 
-SavedStore::SavedStore() = default;
-SavedStore::SavedStore(const std::string& path) : path_(path) {}
-SavedStore::~SavedStore() = default;
+namespace fs = std::filesystem;
 
-bool SavedStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+constexpr int32_t kApplicationId = 0x56545256;  // marks the file as ours
+constexpr int kSchemaVersion = 1;
+constexpr int kTypeInt = 0;
+constexpr int kTypeText = 1;
+
+// The type column says which of the two the key holds; the check keeps a
+// row's value in line with it.
+constexpr const char* kCreateSchema =
+    "CREATE TABLE saved_values("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " value NOT NULL,"
+    " CHECK ((type = 0 AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647)"
+    "     OR (type = 1 AND typeof(value) = 'text'))"
+    ") WITHOUT ROWID";
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// The first column of the first row, as text ("" when there is none).
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    out.clear();
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        if (const unsigned char* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
+    std::string text;
+    int rc = QueryText(db, sql, text);
+    out = text.empty() ? 0 : std::stoll(text);
+    return rc;
+}
+
+// Error codes that say the file's content is bad, as opposed to the file
+// being out of reach (permissions, a full disk, a lock held elsewhere).
+bool MeansCorrupt(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+            return true;
+        default:
+            return rc == SQLITE_IOERR_SHORT_READ;
+    }
+}
+
+struct OpenFailure {
+    bool corrupt = false;
+    std::string reason;
+};
+
+std::string UtcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Moves the file and its WAL and shared-memory companions to
+// PATH.corrupt-STAMP (-wal, -shm), so the set-aside copy still opens as it
+// was. Returns the new name, or "" when the file could not be moved.
+std::string SetAside(const std::string& path) {
+    std::string base = path + ".corrupt-" + UtcStamp();
+    std::string aside = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = base + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) return {};
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::string companion = path + suffix;
+        if (!fs::exists(companion, ec)) continue;
+        fs::rename(companion, aside + suffix, ec);
+        if (!ec) continue;
+        // A stale WAL must never meet the fresh file.
+        fs::remove(companion, ec);
+        if (ec) return {};
+    }
+    return aside;
+}
+
+}  // namespace
+
+struct SavedStore::Backend {
+    sqlite3* db = nullptr;
+    bool persistent = false;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+
+    ~Backend() {
+        sqlite3_finalize(upsert);
+        sqlite3_finalize(remove);
+        if (db) sqlite3_close_v2(db);
+    }
+
+    // Brings an opened file into use: WAL, integrity, schema, values.
+    std::optional<OpenFailure> Prepare(std::unordered_map<std::string, Value>& values) {
+        auto failure = [this](int rc) {
+            return OpenFailure{MeansCorrupt(rc), sqlite3_errmsg(db)};
+        };
+        sqlite3_busy_timeout(db, 200);
+        if (sqlite3_db_readonly(db, "main") == 1) return OpenFailure{false, "the file is read-only"};
+        if (int rc = Exec(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return failure(rc);
+        // Everything up to the switch to WAL only reads, so a file turned
+        // down here is set aside exactly as it was found.
+        std::string check;
+        if (int rc = QueryText(db, "PRAGMA integrity_check", check); rc != SQLITE_OK) return failure(rc);
+        if (check != "ok") {
+            // The report opens with a "*** in database main ***" line; keep the first finding.
+            std::string finding = check.substr(check.find('\n') == std::string::npos ? 0 : check.find('\n') + 1);
+            finding = finding.substr(0, finding.find('\n'));
+            return OpenFailure{true, "the integrity check failed: " + finding};
+        }
+
+        int64_t appId = 0, version = 0, objects = 0;
+        if (int rc = QueryInt(db, "PRAGMA application_id", appId); rc != SQLITE_OK) return failure(rc);
+        if (int rc = QueryInt(db, "PRAGMA user_version", version); rc != SQLITE_OK) return failure(rc);
+        if (int rc = QueryInt(db, "SELECT count(*) FROM sqlite_schema", objects); rc != SQLITE_OK) return failure(rc);
+
+        bool fresh = appId == 0 && objects == 0;
+        if (!fresh && appId != kApplicationId) return OpenFailure{true, "it is a database of another program"};
+        if (!fresh && version > kSchemaVersion)
+            return OpenFailure{false, "it was written by a newer version of the game"};
+        if (!fresh) {
+            std::string columns;
+            if (int rc = QueryText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('saved_values')", columns);
+                rc != SQLITE_OK)
+                return failure(rc);
+            if (columns != "key,type,value") return OpenFailure{true, "its table of saved values is missing or malformed"};
+        }
+
+        std::string mode;
+        if (int rc = QueryText(db, "PRAGMA journal_mode=WAL", mode); rc != SQLITE_OK) return failure(rc);
+        if (mode != "wal") return OpenFailure{false, "write-ahead logging could not be switched on"};
+        if (fresh) {
+            // A new file. One transaction, so a kill leaves it either empty or complete.
+            std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema + ";PRAGMA application_id=" +
+                              std::to_string(kApplicationId) + ";PRAGMA user_version=" +
+                              std::to_string(kSchemaVersion) + ";COMMIT;";
+            if (int rc = Exec(db, sql.c_str()); rc != SQLITE_OK) {
+                OpenFailure f = failure(rc);
+                Exec(db, "ROLLBACK");
+                return f;
+            }
+        }
+
+        sqlite3_stmt* st = nullptr;
+        if (int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM saved_values", -1, &st, nullptr); rc != SQLITE_OK)
+            return failure(rc);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            if (sqlite3_column_int(st, 1) == kTypeInt) {
+                values[key] = static_cast<int32_t>(sqlite3_column_int64(st, 2));
+            } else {
+                const unsigned char* text = sqlite3_column_text(st, 2);
+                values[key] = std::string(reinterpret_cast<const char*>(text),
+                                          static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            values.clear();
+            return failure(rc);
+        }
+
+        const char* upsertSql =
+            "INSERT INTO saved_values(key, type, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+        if (int prc = sqlite3_prepare_v3(db, upsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr); prc != SQLITE_OK)
+            return failure(prc);
+        if (int prc = sqlite3_prepare_v3(db, "DELETE FROM saved_values WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                                         &remove, nullptr);
+            prc != SQLITE_OK)
+            return failure(prc);
+        persistent = true;
+        return std::nullopt;
+    }
+
+    // Opens `path` as a store file, filling `values`; on failure says why.
+    static std::unique_ptr<Backend> Open(const std::string& path, std::unordered_map<std::string, Value>& values,
+                                         OpenFailure& failure) {
+        auto backend = std::make_unique<Backend>();
+        values.clear();
+        int rc = sqlite3_open_v2(path.c_str(), &backend->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            failure = {MeansCorrupt(rc), backend->db ? sqlite3_errmsg(backend->db) : sqlite3_errstr(rc)};
+            return nullptr;
+        }
+        sqlite3_extended_result_codes(backend->db, 1);
+        if (auto f = backend->Prepare(values)) {
+            // Closing must not checkpoint into (or delete the WAL of) a file
+            // about to be set aside as it is.
+            sqlite3_db_config(backend->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            failure = *f;
+            values.clear();
+            return nullptr;
+        }
+        return backend;
+    }
+
+    bool Write(const std::string& key, const std::optional<Value>& value) {
+        sqlite3_stmt* st = value ? upsert : remove;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (value) {
+            if (const int32_t* i = std::get_if<int32_t>(&*value)) {
+                sqlite3_bind_int(st, 2, kTypeInt);
+                sqlite3_bind_int(st, 3, *i);
+            } else {
+                const std::string& s = std::get<std::string>(*value);
+                sqlite3_bind_int(st, 2, kTypeText);
+                sqlite3_bind_text(st, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            }
+        }
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return rc == SQLITE_DONE;
+    }
+};
+
+SavedStore::SavedStore() { OpenInMemory(); }
+
+SavedStore::SavedStore(const std::string& path) : path_(path) { OpenFile(); }
+
+SavedStore::~SavedStore() { Flush(); }
+
+void SavedStore::OpenInMemory() {
+    backend_ = std::make_unique<Backend>();
+    if (sqlite3_open_v2(":memory:", &backend_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(backend_->db);
+        backend_->db = nullptr;
+    }
+}
+
+void SavedStore::OpenFile() {
+    auto inMemory = [this](const std::string& why) {
+        values_.clear();
+        OpenInMemory();
+        recoveryMessage_ = "The saved game " + path_ + " could not be opened (" + why +
+                           "); play goes on with an empty saved state that will not be kept.";
+    };
+    std::error_code ec;
+    fs::path parent = fs::path(path_).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec) return inMemory("its folder could not be created: " + ec.message());
+    }
+    OpenFailure failure;
+    backend_ = Backend::Open(path_, values_, failure);
+    if (backend_) return;
+    if (!failure.corrupt) return inMemory(failure.reason);
+
+    std::string aside = SetAside(path_);
+    if (aside.empty()) return inMemory(failure.reason + ", and it could not be moved aside");
+    OpenFailure again;
+    backend_ = Backend::Open(path_, values_, again);
+    if (!backend_) return inMemory("a fresh file failed too: " + again.reason);
+    recoveryMessage_ = "The saved game " + path_ + " could not be read (" + failure.reason + "); it was moved to " + aside +
+                       " and play goes on with an empty saved state.";
+}
+
+bool SavedStore::persistent() const { return backend_ && backend_->persistent; }
+
+sqlite3* SavedStore::database() const { return backend_ ? backend_->db : nullptr; }
+
+bool SavedStore::HasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+
 int32_t SavedStore::GetInt(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return 0;
-    if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+    if (const int32_t* v = std::get_if<int32_t>(&it->second)) return *v;
     return 0;
 }
+
 std::string SavedStore::GetString(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return {};
-    if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
     return {};
 }
-void SavedStore::SetInt(const std::string& key, int32_t value) { values_[key] = value; }
-void SavedStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
-void SavedStore::DeleteKey(const std::string& key) { values_.erase(key); }
-void SavedStore::CommitFrame() {}
-void SavedStore::Flush() {}
-struct sqlite3* SavedStore::database() const { return nullptr; }
+
+void SavedStore::Queue(const std::string& key, std::optional<Value> value) { pending_[key] = std::move(value); }
+
+void SavedStore::SetInt(const std::string& key, int32_t value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const int32_t* v = std::get_if<int32_t>(&it->second); v && *v == value) return;
+        it->second = value;
+    } else {
+        values_.emplace(key, value);
+    }
+    Queue(key, Value(value));
+}
+
+void SavedStore::SetString(const std::string& key, const std::string& value) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        if (const std::string* v = std::get_if<std::string>(&it->second); v && *v == value) return;
+        it->second = value;
+    } else {
+        values_.emplace(key, value);
+    }
+    Queue(key, Value(value));
+}
+
+void SavedStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key) == 0) return;
+    Queue(key, std::nullopt);
+}
+
+void SavedStore::AddToFrame(Work work) { frameWork_.push_back(std::move(work)); }
+
+bool SavedStore::RunTransaction(const Work& work) {
+    sqlite3* db = database();
+    if (!db) return false;
+    bool outermost = sqlite3_get_autocommit(db) != 0;
+    if (Exec(db, "SAVEPOINT store_work") != SQLITE_OK) return false;
+    bool ok = work(db);
+    if (ok) ok = Exec(db, "RELEASE store_work") == SQLITE_OK;
+    if (!ok) {
+        Exec(db, "ROLLBACK TO store_work");
+        Exec(db, "RELEASE store_work");
+        if (outermost && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+    }
+    return ok;
+}
+
+void SavedStore::CommitFrame() {
+    // Without a file the values live in memory only; frame work still runs
+    // on the private database.
+    if (!persistent()) pending_.clear();
+    if (pending_.empty() && frameWork_.empty()) return;
+    sqlite3* db = database();
+    if (!db) {
+        frameWork_.clear();
+        return;
+    }
+    if (!sqlite3_get_autocommit(db)) {
+        assert(!"a transaction on the store's database was left open; end it before the frame commit");
+        return;
+    }
+    if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return;  // locked elsewhere: next frame
+    bool ok = true;
+    for (const auto& [key, value] : pending_) {
+        if (!backend_->Write(key, value)) {
+            ok = false;
+            break;
+        }
+    }
+    for (size_t i = 0; ok && i < frameWork_.size(); ++i) {
+        if (Exec(db, "SAVEPOINT frame_work") != SQLITE_OK) {
+            ok = false;
+            break;
+        }
+        if (!frameWork_[i](db)) Exec(db, "ROLLBACK TO frame_work");
+        Exec(db, "RELEASE frame_work");
+        assert(!sqlite3_get_autocommit(db) && "frame work must not end the frame's transaction");
+    }
+    if (ok) ok = Exec(db, "COMMIT") == SQLITE_OK;
+    if (!ok) {
+        // Disk full or an I/O error: undo and keep everything for the next frame.
+        if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+        return;
+    }
+    pending_.clear();
+    frameWork_.clear();
+}
+
+void SavedStore::Flush() {
+    CommitFrame();
+    if (!persistent()) return;
+    sqlite3_wal_checkpoint_v2(backend_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
 
 }  // namespace vt

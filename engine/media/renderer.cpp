@@ -173,8 +173,9 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view) {
         bool emission = m && (HasKeyword(m->keywords, "_EMISSION") || HasKeyword(r->keywords, "_EMISSION") ||
                               m->emission.r + m->emission.g + m->emission.b > 0);
         item.emission = emission ? ToVec3(m->emission) : glm::vec3(0);
-        item.texture = m ? TextureCode(m->texture) : 0;
-        item.flags = 0;
+        const std::string& texture = r->mainTexture ? r->mainTexture->image : m ? m->texture : std::string();
+        item.texture = TextureCode(texture);
+        item.flags = texture == "white" ? 1 : 0;
         if (HasKeyword(r->keywords, "_WHITEMAP") || (m && HasKeyword(m->keywords, "_WHITEMAP"))) item.flags |= 1;
         if (HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"))) item.flags |= 2;
         item.castShadows = r->castShadows;

@@ -1,0 +1,125 @@
+// Contacts of the character's volume and of its side volumes. A contact only
+// sets flags (and adds coin points); the physics tick and the controller act
+// on them.
+
+#include <string_view>
+
+#include "engine/body.h"
+#include "engine/contact_volume.h"
+#include "engine/engine.h"
+#include "game/manager.h"
+#include "obstacles/obstacle.h"
+#include "player/player.h"
+#include "player/player_side_fall.h"
+#include "presentation/sound_manager.h"
+
+namespace {
+Obstacle* ObstacleOn(vt::ContactVolume& volume) { return volume.object().Get<Obstacle>(); }
+
+Obstacle* ObstacleOnOrAbove(vt::ContactVolume& volume) {
+    for (vt::Object* o = &volume.object(); o; o = o->parent())
+        if (Obstacle* obstacle = o->Get<Obstacle>()) return obstacle;
+    return nullptr;
+}
+
+// The tags the character reacts to; contacts with anything else are not reported.
+bool IsKnownTag(std::string_view tag) {
+    for (std::string_view known : {"obstacle", "spinningaxe", "last", "chainsaw", "coin", "trapdoor", "destination",
+                                   "electric", "timbersaw", "switch", "bumper", "road", "key"})
+        if (tag == known) return true;
+    return false;
+}
+}  // namespace
+
+void Player::ReportContact(const std::string& tag, bool begin) const {
+    if (IsKnownTag(tag)) engine().events().Emit("contact", {{"tag", tag}, {"phase", begin ? "begin" : "stay"}});
+}
+
+void Player::HitSound() {
+    if (limitSoundHit) return;
+    limitSoundHit = true;
+    soundManager->GettingHitSound();
+}
+
+void Player::CoinSound() {
+    if (limitSoundCoin) return;
+    limitSoundCoin = true;
+    soundManager->CoinSound();
+}
+
+// A lethal hit; an obstacle without an `Obstacle` still ends the run.
+void Player::ObstacleHit(Obstacle* obstacle) {
+    Manager::Logic::gameOverGlobal = true;
+    if (obstacle && obstacle->knife) knifeMode = true;
+    HitSound();
+}
+
+void Player::OnContactBegin(vt::ContactVolume& other) {
+    ReportContact(other.object().tag, true);
+    Touch(other, true);
+}
+
+void Player::OnContactStay(vt::ContactVolume& other) {
+    ReportContact(other.object().tag, false);
+    Touch(other, false);
+}
+
+// The rows of both touch tables; `first` tells a first touch from a
+// continuing one.
+void Player::Touch(vt::ContactVolume& other, bool first) {
+    const std::string& tag = other.object().tag;
+    if (!first && (tag == "spinningaxe" || tag == "switch" || tag == "key")) return;  // first touch only
+    if (tag == "obstacle" || tag == "spinningaxe" || tag == "last") {
+        ObstacleHit(ObstacleOn(other));
+    } else if (tag == "chainsaw") {
+        Manager::Logic::gameOverGlobal = true;
+        chainsawMode = true;
+        HitSound();
+    } else if (tag == "coin") {
+        coinTouch = true;
+        CoinSound();
+        manager->gameStatus.score += 10;
+        engine().events().Emit("score", {{"score", manager->gameStatus.score}, {"reason", "coin"}});
+    } else if (tag == "trapdoor") {
+        trapDoor = true;
+        Manager::Logic::gameOverGlobal = true;
+    } else if (tag == "destination") {
+        manager->motionState = Manager::MotionState::Normal;
+    } else if (tag == "electric") {
+        electricityMode = true;
+        electricalEffects = true;
+        electricityObstacle = ObstacleOn(other);
+        HitSound();
+    } else if (tag == "timbersaw") {
+        ObstacleHit(ObstacleOnOrAbove(other));
+    } else if (tag == "switch") {
+        if (Obstacle* s = ObstacleOn(other)) s->switchHit = true;
+    } else if (tag == "bumper") {
+        bumperHit = true;
+        bumperPlayerTouch = true;
+    } else if (tag == "road") {
+        thisRb->velocity = vt::Vec3(0);
+        if (first)
+            bumperHit = false;
+        else if (downMotionBumper)
+            Manager::Logic::gameOverGlobal = true;  // a launched character dies when it lands
+    } else if (tag == "key") {
+        vt::Vec3 at = other.object().Position();
+        keyEffectX = at.x;
+        keyEffectY = at.y;
+        keyEffectZ = at.z;
+        // The key's volume sits under the key object, which goes whole.
+        vt::Object* key = other.object().parent() ? other.object().parent() : &other.object();
+        StartSequence(KeyEffectAnimation(key));
+        Obstacle::currentKeyTotalTouch += 1;
+        keyTouch = true;
+    }
+}
+
+vt::Sequence Player::KeyEffectAnimation(vt::ObjectRef keyObject) {
+    vt::Vec3 at(keyEffectX, keyEffectY, keyEffectZ);
+    vt::Quat none(1, 0, 0, 0);
+    engine().Clone(*keyDestroyEffect, &at, &none);
+    co_await vt::WaitRealSeconds(0.1);
+    if (vt::Object* key = keyObject.get()) engine().Destroy(key);
+}

@@ -1,0 +1,142 @@
+// Cloning a template or a live object: the whole tree with behaviours and
+// field values; references inside the tree go to the copies, references
+// outside stay; creation steps run during the clone.
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/recorder.h"
+
+namespace vt::test {
+namespace {
+
+using Log = std::vector<std::string>;
+using nlohmann::json;
+
+json LevelDocument() {
+    json inner = {{"id", "inner"},
+                  {"tag", "obstacle"},
+                  {"position", {1, 0, 0}},
+                  {"components", {{{"type", "Recorder"}, {"label", "inner"}, {"other", "outside"}, {"peer", "level"}}}}};
+    json sleepy = {{"id", "sleepy"}, {"active", false}, {"components", {{{"type", "Recorder"}, {"label", "sleepy"}}}}};
+    json level = {{"id", "level"},
+                  {"position", {0, 0, 50}},
+                  {"rotation", {0, 90, 0}},
+                  {"components",
+                   {{{"type", "Recorder"},
+                     {"label", "root"},
+                     {"count", 3},
+                     {"speed", 1.5},
+                     {"other", "inner"},
+                     {"peer", "inner"},
+                     {"targets", {"inner", "outside", "level"}},
+                     {"limits", {{"low", 1}, {"high", 2}, {"anchor", "inner"}}}}}},
+                  {"children", {inner, sleepy}}};
+    return {{"objects", {RecorderObject("outside")}}, {"templates", {level}}};
+}
+
+// Every reference of a copy of the level tree, checked against `root`'s own
+// objects and the scene's "outside".
+void ExpectWiredTo(Object* root, Object* outside) {
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->children().size(), 2u);
+    Object* inner = root->children()[0];
+    auto* r = root->Get<Recorder>();
+    auto* i = inner->Get<Recorder>();
+    EXPECT_EQ(r->other.get(), inner);
+    EXPECT_EQ(r->peer.get(), i);
+    ASSERT_GE(r->targets.size(), 3u);
+    EXPECT_EQ(r->targets[0].get(), inner);
+    EXPECT_EQ(r->targets[1].get(), outside);
+    EXPECT_EQ(r->targets[2].get(), root);
+    EXPECT_EQ(r->limits.anchor.get(), inner);
+    EXPECT_EQ(i->other.get(), outside);
+    EXPECT_EQ(i->peer.get(), r);
+}
+
+class Cloning : public RecordingTest {};
+
+TEST_F(Cloning, TemplateCopiesTheTreeAndPointsInnerReferencesAtTheCopies) {
+    auto engine = MakeEngine(LevelDocument());
+    engine->RunFrame();
+    Object* outside = engine->FindBySceneId("outside");
+    const Template& level = *engine->content().FindTemplate("level");
+    TakeLog();
+
+    Object* a = engine->Clone(level);
+    // creation steps during the clone; the inactive child waits for its activation
+    EXPECT_EQ(TakeLog(), (Log{"root.Create", "inner.Create"}));
+    Vec3 place(5, 0, 7);
+    Object* b = engine->Clone(level, &place);
+    TakeLog();
+    ASSERT_NE(a, b);
+    ExpectWiredTo(a, outside);
+    ExpectWiredTo(b, outside);
+
+    // field values and the template's own transform, without parent
+    auto* r = a->Get<Recorder>();
+    EXPECT_EQ(r->count, 3);
+    EXPECT_FLOAT_EQ(r->speed, 1.5f);
+    EXPECT_FLOAT_EQ(r->limits.high, 2);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(a->Position(), Vec3(0, 0, 50));
+    EXPECT_NEAR(a->EulerAngles().y, 90, 1e-3);
+    EXPECT_EQ(b->Position(), place);
+    EXPECT_EQ(a->children()[0]->tag, "obstacle");
+    EXPECT_EQ(engine->FindAllByTag("obstacle").size(), 2u);
+    EXPECT_FALSE(a->children()[1]->activeSelf());
+
+    a->children()[1]->SetActive(true);
+    EXPECT_EQ(TakeLog(), Log{"sleepy.Create"});
+    engine->RunFrame();
+    EXPECT_EQ(Hooks(TakeLog(), {"FirstFrame"}),
+              (Log{"root.FirstFrame", "inner.FirstFrame", "sleepy.FirstFrame", "root.FirstFrame", "inner.FirstFrame"}));
+}
+
+TEST_F(Cloning, LiveObjectCopiesItsCurrentValues) {
+    auto engine = MakeEngine(LevelDocument());
+    Object* outside = engine->FindBySceneId("outside");
+    Object* original = engine->Clone(*engine->content().FindTemplate("level"));
+    engine->RunFrame();
+    auto* r = original->Get<Recorder>();
+    r->count = 9;
+    r->limits.low = -4;
+    r->targets.push_back(outside);
+    original->children()[0]->SetLocalPosition({0, 3, 0});
+    original->Get<Recorder>()->SetEnabled(false);
+    TakeLog();
+
+    Object* copy = engine->Clone(*original);
+    // a switched-off behaviour is still created
+    EXPECT_EQ(TakeLog(), (Log{"root.Create", "inner.Create"}));
+    ExpectWiredTo(copy, outside);
+    auto* c = copy->Get<Recorder>();
+    EXPECT_EQ(c->count, 9);
+    EXPECT_FLOAT_EQ(c->limits.low, -4);
+    ASSERT_EQ(c->targets.size(), 4u);
+    EXPECT_EQ(c->targets[3].get(), outside);
+    EXPECT_FALSE(c->enabled());
+    EXPECT_EQ(copy->children()[0]->localPosition(), Vec3(0, 3, 0));
+    // the original is untouched
+    ExpectWiredTo(original, outside);
+
+    // a live child cloned alone: at its world place, without parent
+    Object* child = engine->Clone(*original->children()[0]);
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_LT(glm::length(child->Position() - original->children()[0]->Position()), 1e-4f);
+    EXPECT_EQ(child->Get<Recorder>()->peer.get(), r);  // outside the cloned tree: stays
+}
+
+TEST_F(Cloning, ClonesAreRemovedWithTheSceneUnlessKeptAlive) {
+    auto engine = MakeEngine(LevelDocument());
+    Object* copy = engine->Clone(*engine->content().FindTemplate("level"));
+    ObjectHandle h = copy->handle();
+    ObjectHandle inner = copy->children()[0]->handle();
+    engine->LoadScene("test");
+    engine->RunFrame();
+    EXPECT_EQ(handles::Resolve(h), nullptr);
+    EXPECT_EQ(handles::Resolve(inner), nullptr);
+    EXPECT_TRUE(engine->FindAllByTag("obstacle").empty());
+}
+
+}  // namespace
+}  // namespace vt::test

@@ -1,0 +1,209 @@
+// Scene nodes: local and world transforms through a hierarchy, turning about
+// own and world axes, orbiting, looking at a point, activity, and lookups by
+// name and tag.
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/recorder.h"
+
+namespace vt::test {
+namespace {
+
+using nlohmann::json;
+constexpr float kTol = 1e-4f;
+
+::testing::AssertionResult Near(Vec3 actual, Vec3 expected, float tol = kTol) {
+    if (glm::length(actual - expected) <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not ("
+                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+}
+
+// parent at (10, 0, 0), turned 90 degrees about y, scaled 2; child at local (1, 0, 0)
+json Family() {
+    json child = {{"id", "child"}, {"tag", "kid"}, {"position", {1, 0, 0}}};
+    json parent = {{"id", "parent"}, {"position", {10, 0, 0}}, {"rotation", {0, 90, 0}}, {"scale", {2, 2, 2}},
+                   {"children", {child}}};
+    return {{"objects", {parent}}};
+}
+
+TEST(SceneNode, WorldTransformGoesThroughTheParent) {
+    auto engine = MakeEngine(Family());
+    Object* parent = engine->FindBySceneId("parent");
+    Object* child = engine->FindBySceneId("child");
+    EXPECT_TRUE(Near(child->localPosition(), {1, 0, 0}));
+    EXPECT_TRUE(Near(child->Position(), {10, 0, -2}));  // the parent's right is world back
+    EXPECT_TRUE(Near(child->LossyScale(), {2, 2, 2}));
+    EXPECT_TRUE(Near(child->EulerAngles(), {0, 90, 0}));
+    EXPECT_TRUE(Near(child->Forward(), {1, 0, 0}));
+
+    child->SetPosition({10, 4, 0});
+    EXPECT_TRUE(Near(child->localPosition(), {0, 2, 0}));
+    EXPECT_TRUE(Near(child->Position(), {10, 4, 0}));
+    child->SetEulerAngles({0, 0, 0});
+    EXPECT_TRUE(Near(child->LocalEulerAngles(), {0, 270, 0}));
+    EXPECT_TRUE(Near(child->Forward(), {0, 0, 1}));
+    parent->SetLocalPosition({0, 0, 0});
+    EXPECT_TRUE(Near(child->Position(), {0, 4, 0}));
+    EXPECT_TRUE(Near(child->InverseTransformPoint(child->TransformPoint({1, 2, 3})), {1, 2, 3}));
+    Vec4 w = child->WorldMatrix() * Vec4(0, 0, 0, 1);
+    EXPECT_TRUE(Near(Vec3(w), child->Position()));
+}
+
+TEST(SceneNode, ReparentingKeepsTheWorldOrTheLocalTransform) {
+    struct Case {
+        bool keepWorld;
+        Vec3 local, world;
+    } cases[] = {{true, {-1, 0, 0}, {10, 0, 2}}, {false, {10, 0, 2}, {14, 0, -20}}};
+    for (const Case& c : cases) {
+        auto engine = MakeEngine(Family());
+        Object* parent = engine->FindBySceneId("parent");
+        Object* loose = engine->CreateObject("loose");
+        loose->SetPosition({10, 0, 2});
+        loose->SetParent(parent, c.keepWorld);
+        EXPECT_EQ(loose->parent(), parent);
+        EXPECT_EQ(parent->children().size(), 2u);
+        EXPECT_TRUE(Near(loose->localPosition(), c.local)) << c.keepWorld;
+        EXPECT_TRUE(Near(loose->Position(), c.world)) << c.keepWorld;
+        loose->SetParent(nullptr);
+        EXPECT_TRUE(Near(loose->Position(), c.world)) << c.keepWorld;
+        EXPECT_EQ(parent->children().size(), 1u);
+    }
+}
+
+TEST(SceneNode, TurnsAboutOwnAndWorldAxes) {
+    auto engine = MakeEngine({{"objects", json::array()}});
+    struct Case {
+        const char* what;
+        std::function<void(Object&)> turn;
+        Vec3 forward, right;
+    } cases[] = {
+        // from (0, 90, 0): forward is world right, right is world back
+        {"own x: nose down", [](Object& o) { o.Rotate({90, 0, 0}); }, {0, -1, 0}, {0, 0, -1}},
+        {"world x", [](Object& o) { o.RotateWorld(kRight, 90); }, {1, 0, 0}, {0, 1, 0}},
+        {"own y", [](Object& o) { o.Rotate({0, 90, 0}); }, {0, 0, -1}, {-1, 0, 0}},
+        {"own z: roll", [](Object& o) { o.Rotate({0, 0, 90}); }, {1, 0, 0}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        Object* o = engine->CreateObject("o");
+        o->SetEulerAngles({0, 90, 0});
+        c.turn(*o);
+        EXPECT_TRUE(Near(o->Forward(), c.forward)) << c.what;
+        EXPECT_TRUE(Near(o->Right(), c.right)) << c.what;
+        EXPECT_TRUE(Near(glm::cross(o->Up(), o->Forward()), o->Right())) << c.what;
+    }
+    // Turning a child about its own axis leaves its place.
+    auto family = MakeEngine(Family());
+    Object* child = family->FindBySceneId("child");
+    child->Rotate({0, 45, 0});
+    EXPECT_TRUE(Near(child->Position(), {10, 0, -2}));
+    EXPECT_TRUE(Near(child->EulerAngles(), {0, 135, 0}));
+}
+
+TEST(SceneNode, OrbitsAboutAPointAndAWorldAxis) {
+    auto engine = MakeEngine({{"objects", json::array()}});
+    struct Case {
+        Vec3 start, point, axis;
+        float degrees;
+        Vec3 position, forward;
+    } cases[] = {
+        {{2, 0, 0}, {1, 0, 0}, kUp, 90, {1, 0, -1}, {1, 0, 0}},
+        {{2, 0, 0}, {1, 0, 0}, kUp, -90, {1, 0, 1}, {-1, 0, 0}},
+        {{0, 0, 5}, {0, 0, 0}, kRight, 90, {0, -5, 0}, {0, -1, 0}},
+        {{0, 3, 0}, {0, 3, 0}, kUp, 90, {0, 3, 0}, {1, 0, 0}},  // on the axis: only turns
+        {{1, 1, 1}, {0, 0, 0}, Vec3(0, 5, 0), 360, {1, 1, 1}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Object* o = engine->CreateObject("o");
+        o->SetPosition(c.start);
+        o->RotateAround(c.point, c.axis, c.degrees);
+        EXPECT_TRUE(Near(o->Position(), c.position)) << c.degrees;
+        EXPECT_TRUE(Near(o->Forward(), c.forward)) << c.degrees;
+    }
+    // An orbiting child keeps its orbit in world space.
+    auto family = MakeEngine(Family());
+    Object* child = family->FindBySceneId("child");
+    child->RotateAround({10, 0, 0}, kUp, 90);
+    EXPECT_TRUE(Near(child->Position(), {8, 0, 0}));
+}
+
+TEST(SceneNode, LooksAtAPointWithAnUpVector) {
+    auto engine = MakeEngine({{"objects", json::array()}});
+    struct Case {
+        Vec3 from, target, up;
+        Vec3 forward, upAfter;
+    } cases[] = {
+        {{0, 0, 0}, {5, 0, 0}, kUp, {1, 0, 0}, {0, 1, 0}},
+        {{1, 1, 1}, {1, 1, -4}, kUp, {0, 0, -1}, {0, 1, 0}},
+        {{0, 0, 0}, {0, 0, 5}, kRight, {0, 0, 1}, {1, 0, 0}},
+        {{0, 0, 0}, {3, 4, 0}, kUp, {0.6f, 0.8f, 0}, {-0.8f, 0.6f, 0}},
+    };
+    for (const Case& c : cases) {
+        Object* o = engine->CreateObject("o");
+        o->SetPosition(c.from);
+        o->LookAt(c.target, c.up);
+        EXPECT_TRUE(Near(o->Forward(), c.forward));
+        EXPECT_TRUE(Near(o->Up(), c.upAfter));
+        EXPECT_TRUE(Near(o->Position(), c.from));
+    }
+    Object* o = engine->CreateObject("o");
+    o->LookAt({0, 0, 5});
+    EXPECT_TRUE(Near(o->EulerAngles(), {0, 0, 0}));
+    o->LookAt({-5, 0, 0});
+    EXPECT_TRUE(Near(o->EulerAngles(), {0, 270, 0}));
+    // straight up along the up vector: still a valid rotation facing the target
+    o->LookAt({0, 5, 0});
+    EXPECT_TRUE(Near(o->Forward(), {0, 1, 0}));
+    EXPECT_NEAR(glm::length(o->Rotation()), 1.0f, 1e-5f);
+    // at its own place: nothing changes
+    Quat before = o->Rotation();
+    o->LookAt(o->Position());
+    EXPECT_EQ(o->Rotation(), before);
+    // a child looks at a world point
+    auto family = MakeEngine(Family());
+    Object* child = family->FindBySceneId("child");
+    child->LookAt({10, 0, 10});
+    EXPECT_TRUE(Near(child->Forward(), {0, 0, 1}));
+}
+
+TEST(SceneNode, ActiveInItselfAndInItsHierarchy) {
+    auto engine = MakeEngine(Family());
+    Object* parent = engine->FindBySceneId("parent");
+    Object* child = engine->FindBySceneId("child");
+    struct Case {
+        bool parentActive, childActive, childInHierarchy;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        parent->SetActive(c.parentActive);
+        child->SetActive(c.childActive);
+        EXPECT_EQ(child->activeSelf(), c.childActive);
+        EXPECT_EQ(child->ActiveInHierarchy(), c.childInHierarchy);
+        EXPECT_EQ(parent->ActiveInHierarchy(), c.parentActive);
+    }
+}
+
+TEST(SceneNode, FindByNameAndTagSeeLiveActiveObjectsInCreationOrder) {
+    json hidden = {{"id", "hidden"}, {"name", "coin"}, {"tag", "coin"}, {"active", false}};
+    json first = {{"id", "first"}, {"name", "coin"}, {"tag", "coin"}};
+    json second = {{"id", "second"}, {"name", "coin"}, {"tag", "coin"}};
+    json other = {{"id", "other"}, {"name", "Coin"}, {"tag", "coin "}};
+    auto engine = MakeEngine({{"objects", {hidden, first, second, other}}});
+    EXPECT_EQ(engine->FindByName("coin"), engine->FindBySceneId("first"));
+    EXPECT_EQ(engine->FindByTag("coin"), engine->FindBySceneId("first"));
+    EXPECT_EQ(engine->FindAllByTag("coin"),
+              (std::vector<Object*>{engine->FindBySceneId("first"), engine->FindBySceneId("second")}));
+    EXPECT_EQ(engine->FindByName("Coin"), engine->FindBySceneId("other"));  // exact texts
+    EXPECT_EQ(engine->FindByName("nothing"), nullptr);
+
+    engine->Destroy(engine->FindBySceneId("first"));
+    EXPECT_EQ(engine->FindByName("coin"), engine->FindBySceneId("second"));
+    engine->RunFrame();
+    engine->FindBySceneId("hidden")->SetActive(true);
+    EXPECT_EQ(engine->FindByTag("coin"), engine->FindBySceneId("hidden"));
+    EXPECT_EQ(engine->FindBySceneId("first"), nullptr);
+    // FindChild looks below, by name, nearest first
+    auto family = MakeEngine(Family());
+    EXPECT_EQ(family->FindBySceneId("parent")->FindChild("child"), family->FindBySceneId("child"));
+}
+
+}  // namespace
+}  // namespace vt::test

@@ -44,7 +44,9 @@ Vec3 AnimationClip::Sample(double time) const {
     return keys.back().value;
 }
 
-void Animator::OnAttach() {
+void Animator::OnAttach() { CaptureRest(); }
+
+void Animator::CaptureRest() {
     Object& o = object();
     rest.scale = o.localScale();
     rest.position = o.localPosition();

@@ -81,6 +81,9 @@ public:
         bool captured = false;
     };
     Rest rest;
+    // Takes the object's current values as the rest values (done when the
+    // controller joins the scene).
+    void CaptureRest();
     std::map<const Object*, std::pair<Vec3, Quat>> restParts;  // character parts
     bool runningLastFrame = false;
     const AnimationClip* playingClip = nullptr;  // the clip posed last frame

@@ -69,7 +69,7 @@ float Shadow(float ndl) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    if ((uFlags & 2) != 0) n = normalize(n + 0.12 * (vec3(hash(floor(vWorld * 8.0)), hash(floor(vWorld * 8.0) + 3.1), hash(floor(vWorld * 8.0) + 7.7)) - 0.5));
+    if ((uFlags & 2) != 0) n = normalize(n + 0.05 * (vec3(hash(floor(vWorld * 8.0)), hash(floor(vWorld * 8.0) + 3.1), hash(floor(vWorld * 8.0) + 7.7)) - 0.5));
     vec3 base = uColor.rgb;
     if (uTexture == 1) {
         float c = mod(floor(vWorld.x * 0.5) + floor(vWorld.z * 0.5), 2.0);
@@ -143,9 +143,9 @@ void main() {
     float sun = max(dot(dir, -uSunDir), 0.0);
     c += uSunColor * (pow(sun, 400.0) * 1.5 + pow(sun, 12.0) * 0.15);
     if (uStars != 0 && t > 0.0) {
-        vec3 cell = floor(dir * 140.0);
+        vec3 cell = floor(dir * 320.0);
         float h = hash(cell);
-        if (h > 0.993) c += vec3(0.9) * smoothstep(0.0, 0.3, t) * (h - 0.993) * 140.0;
+        if (h > 0.996) c += vec3(0.9) * smoothstep(0.0, 0.3, t) * (h - 0.996) * 250.0;
     }
     fragColor = vec4(c, 1.0);
 }

@@ -13,7 +13,7 @@ public:
     enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
 
     float mass = 1.0f;
-    float drag = 0.0f;         // linear drag per second
+    float drag = 0.0f;         // linear damping per second
     bool useGravity = false;
     bool isKinematic = false;  // moved by the game only: never integrated
     Vec3 velocity{0, 0, 0};
@@ -22,12 +22,17 @@ public:
     static void DescribeFields(FieldTable<Body>& t);
 
     // Force: a continuous force for the next physics step (F/m over the step).
-    // Impulse: an instant change of momentum. VelocityChange: of velocity.
+    // Acceleration: the same without the mass. Impulse: an instant change of
+    // momentum. VelocityChange: of velocity. A kinematic body drops them.
     void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
 
     // Applies the accumulated forces, gravity and drag, and moves the object
     // by one fixed step.
     void Integrate(float fixedDt);
+
+    // The mass forces divide by (mass is checked at load; a mass set to 0 or
+    // less at run time counts as 1).
+    float EffectiveMass() const { return mass > 0 ? mass : 1.0f; }
 
 protected:
     void OnAttach() override;

@@ -644,7 +644,11 @@ void Engine::ObjectActivityChanged(Object& object, bool wasActive) {
         if (!o.activeSelf_ && &o != &object) return;  // stayed inactive
         for (auto& c : o.components()) {
             auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (!b) continue;
+            if (!b) {
+                // engine components (a contact volume ends its contacts) hear of it too
+                if (c->enabled()) c->EnabledChanged(wasActive);
+                continue;
+            }
             if (nowActive) {
                 CreateBehaviour(*b);
             } else if (wasActive && b->created_ && b->enabled()) {

@@ -8,7 +8,11 @@
 
 namespace vt {
 
-Object::Object(Engine* engine) : engine_(engine), handle_(handles::Acquire(this)) {}
+namespace {
+uint64_t g_transformStamps = 0;
+}
+
+Object::Object(Engine* engine) : engine_(engine), handle_(handles::Acquire(this)) { MarkTransformDirty(); }
 
 Object::~Object() { handles::Release(handle_); }
 
@@ -26,6 +30,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
     }
     parent_ = parent;
+    MarkTransformDirty();
     if (parent_)
         parent_->children_.push_back(this);
     else
@@ -34,8 +39,8 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         Vec3 ps = parent_ ? parent_->LossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x ? worldScale.x / ps.x : worldScale.x, ps.y ? worldScale.y / ps.y : worldScale.y,
-                           ps.z ? worldScale.z / ps.z : worldScale.z);
+        SetLocalScale(Vec3(ps.x ? worldScale.x / ps.x : worldScale.x, ps.y ? worldScale.y / ps.y : worldScale.y,
+                           ps.z ? worldScale.z / ps.z : worldScale.z));
     }
     if (wasActive != ActiveInHierarchy()) ActiveChanged(wasActive);
 }
@@ -63,11 +68,20 @@ void Object::SetActive(bool active) {
 
 void Object::ActiveChanged(bool wasActive) { engine_->ObjectActivityChanged(*this, wasActive); }
 
-void Object::MarkTransformDirty() {}
+void Object::MarkTransformDirty() { transformStamp_ = ++g_transformStamps; }
 
-void Object::SetLocalPosition(Vec3 p) { localPosition_ = p; }
-void Object::SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-void Object::SetLocalScale(Vec3 s) { localScale_ = s; }
+void Object::SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    MarkTransformDirty();
+}
+void Object::SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    MarkTransformDirty();
+}
+void Object::SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    MarkTransformDirty();
+}
 
 Vec3 Object::Position() const {
     if (!parent_) return localPosition_;
@@ -76,6 +90,7 @@ Vec3 Object::Position() const {
 
 void Object::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    MarkTransformDirty();
 }
 
 Quat Object::Rotation() const {
@@ -85,6 +100,7 @@ Quat Object::Rotation() const {
 
 void Object::SetRotation(Quat q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+    MarkTransformDirty();
 }
 
 Vec3 Object::LossyScale() const {

@@ -78,6 +78,13 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
+    // Changes to a new, higher value (one counter for the whole process) each
+    // time this object's local transform or parent changes. The newest stamp
+    // on an object's parent chain therefore tells whether its world transform
+    // may have moved since it was last read (the contact world skips volumes
+    // that stood still).
+    uint64_t transformStamp() const { return transformStamp_; }
+
     // --- components --------------------------------------------------------
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     template <class T>
@@ -111,6 +118,7 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    uint64_t transformStamp_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

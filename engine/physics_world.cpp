@@ -1,78 +1,355 @@
 #include "engine/physics_world.h"
 
 #include <algorithm>
-#include <set>
+#include <cmath>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <btBulletCollisionCommon.h>
 
 #include "engine/body.h"
 #include "engine/contact_volume.h"
 #include "engine/object.h"
 
-// Placeholder detection by bounding spheres; the Bullet back end replaces it.
+// Detection runs on Bullet's collision world: its broadphase keeps the pairs
+// whose boxes overlap, and each such pair gets an exact contact test. Bullet
+// never calls back into the scene; the step reads the results and hands them
+// out as events after it has finished.
 
 namespace vt {
 
+namespace {
+
+// Broadphase groups: a volume on a body's object (or below it) meets
+// everything; any other volume meets only body volumes.
+constexpr int kBodyGroup = 1;
+constexpr int kFixedGroup = 2;
+
+// Boxes and cylinders are rounded by their collision margin; kept tiny so
+// a corner is a corner.
+constexpr btScalar kMargin = 0.0005f;
+
+using Shape = ContactVolume::Shape;
+using Axis = ContactVolume::Axis;
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+
+// The volume's scene values that decide its shape and place.
+struct VolumeValues {
+    Shape shape = Shape::Box;
+    Axis direction = Axis::Y;
+    Vec3 center{0};
+    Vec3 size{0};
+    float radius = 0;
+    float height = 0;
+    bool operator==(const VolumeValues&) const = default;
+
+    static VolumeValues Of(const ContactVolume& v) {
+        return {v.shape, v.direction, v.center, v.size, v.radius, v.height};
+    }
+};
+
+// The world-sized shape a volume has: shape, axis and its dimensions after
+// the object's scale.
+struct ShapeKey {
+    Shape shape = Shape::Box;
+    Axis direction = Axis::Y;
+    Vec3 dims{0};  // box: half extents; others: (radius, height, 0)
+    bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey WorldShape(const VolumeValues& v, Vec3 scale) {
+    scale = glm::abs(scale);
+    int axis = static_cast<int>(v.direction);
+    float along = scale[axis];
+    float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+    ShapeKey k{v.shape, v.direction, Vec3(0)};
+    switch (v.shape) {
+        case Shape::Box: k.dims = v.size * scale * 0.5f; break;
+        case Shape::Sphere: k.dims = Vec3(v.radius * std::max({scale.x, scale.y, scale.z}), 0, 0); break;
+        case Shape::Capsule:
+        case Shape::Cylinder: k.dims = Vec3(v.radius * across, v.height * along, 0); break;
+    }
+    return k;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
+    auto axisVector = [&](float alongAxis, float across) {
+        btVector3 e(across, across, across);
+        e[static_cast<int>(k.direction)] = alongAxis;
+        return e;
+    };
+    std::unique_ptr<btConvexInternalShape> s;
+    switch (k.shape) {
+        case Shape::Box: {
+            btVector3 half = ToBt(glm::max(k.dims, Vec3(kMargin)));
+            s = std::make_unique<btBoxShape>(half);
+            break;
+        }
+        case Shape::Sphere: return std::make_unique<btSphereShape>(std::max(k.dims.x, kMargin));
+        case Shape::Capsule: {
+            float r = std::max(k.dims.x, kMargin);
+            // `height` runs tip to tip; Bullet's is the straight part between the caps
+            float straight = std::max(k.dims.y - 2 * r, 0.0f);
+            switch (k.direction) {
+                case Axis::X: return std::make_unique<btCapsuleShapeX>(r, straight);
+                case Axis::Y: return std::make_unique<btCapsuleShape>(r, straight);
+                case Axis::Z: return std::make_unique<btCapsuleShapeZ>(r, straight);
+            }
+            break;
+        }
+        case Shape::Cylinder: {
+            btVector3 half = axisVector(std::max(k.dims.y * 0.5f, kMargin), std::max(k.dims.x, kMargin));
+            switch (k.direction) {
+                case Axis::X: s = std::make_unique<btCylinderShapeX>(half); break;
+                case Axis::Y: s = std::make_unique<btCylinderShape>(half); break;
+                case Axis::Z: s = std::make_unique<btCylinderShapeZ>(half); break;
+            }
+            break;
+        }
+    }
+    // keeps the outer extents and shrinks the rounding of edges and corners
+    if (s) s->setMargin(kMargin);
+    return s;
+}
+
+struct Slot {
+    ContactVolume* volume = nullptr;
+    btCollisionObject object;
+    std::unique_ptr<btCollisionShape> shape;
+    VolumeValues values;       // as last synced
+    ShapeKey shapeKey;         // what `shape` was built from
+    uint64_t stamp = 0;        // newest transform stamp on the parent chain at the last sync
+    const Object* bodyOwner = nullptr;  // the nearest object up the chain with a body
+    bool synced = false;
+    bool inWorld = false;
+};
+
+Slot& SlotOf(const btBroadphaseProxy* proxy) {
+    return *static_cast<Slot*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
+// Pairs the broadphase keeps: one side under a body, and not both under the same one.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        return SlotOf(a).bodyOwner != SlotOf(b).bodyOwner;
+    }
+};
+
+struct OverlapResult : btCollisionWorld::ContactResultCallback {
+    bool overlapping = false;
+    OverlapResult() { m_collisionFilterMask = -1; }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() <= 0) overlapping = true;
+        return 0;
+    }
+};
+
+struct Touch {
+    uint64_t first = 0, second = 0;  // creation indices, first < second
+    auto operator<=>(const Touch&) const = default;
+};
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
-    std::vector<ContactVolume*> volumes;
+    PairFilter filter;  // outlives the pair cache that points to it
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+
+    std::vector<Slot*> slots;  // in creation order of the volumes
     std::vector<Body*> bodies;
-    std::set<std::pair<ContactVolume*, ContactVolume*>> touching;
+    std::vector<Touch> touching;  // sorted; the pairs that overlapped at the last step
+
+    struct Found {
+        Touch key;
+        ContactVolume* first;
+        ContactVolume* second;
+    };
+    std::vector<Found> found;  // scratch of one step
+    std::vector<Touch> next;   // scratch of one step
+
+    Impl() { world.getPairCache()->setOverlapFilterCallback(&filter); }
+
+    ~Impl() {
+        // every volume has normally left through RemoveVolume by now
+        for (Slot* s : slots) {
+            if (s->inWorld) world.removeCollisionObject(&s->object);
+            delete s;
+        }
+    }
+
+    bool HasBody(const Object* o) const {
+        for (const Body* b : bodies)
+            if (&b->object() == o) return true;
+        return false;
+    }
+
+    void Leave(Slot& s) {
+        if (!s.inWorld) return;
+        world.removeCollisionObject(&s.object);
+        s.inWorld = false;
+    }
+
+    void EndContacts(uint64_t index) {
+        std::erase_if(touching, [&](const Touch& t) { return t.first == index || t.second == index; });
+    }
+
+    // Places the slot's Bullet object where its volume is now.
+    void Sync(Slot& s, const VolumeValues& values) {
+        const Object& o = s.volume->object();
+        ShapeKey key = WorldShape(values, o.LossyScale());
+        if (!s.shape || !(key == s.shapeKey)) {
+            Leave(s);  // a proxy keeps its shape type: the step puts it back in afresh
+            s.shape = MakeShape(key);
+            s.shapeKey = key;
+            s.object.setCollisionShape(s.shape.get());
+        }
+        Quat q = o.Rotation();
+        btTransform t(btQuaternion(q.x, q.y, q.z, q.w), ToBt(o.TransformPoint(values.center)));
+        s.object.setWorldTransform(t);
+        s.values = values;
+        s.synced = true;
+    }
+
+    void Enter(Slot& s) {
+        if (s.inWorld) return;
+        int group = s.bodyOwner ? kBodyGroup : kFixedGroup;
+        int mask = s.bodyOwner ? (kBodyGroup | kFixedGroup) : kBodyGroup;
+        world.addCollisionObject(&s.object, group, mask);
+        s.inWorld = true;
+    }
+
+    // Whether the two volumes overlap. Bullet's GJK on the shapes' cores
+    // answers "yes" cheaply and for certain: the cores meet, or two of their
+    // points lie within the margins of each other. Its "no" can be wrong in
+    // rare degenerate poses, so that answer comes from the full contact test.
+    bool Overlap(Slot& a, Slot& b) {
+        auto* sa = static_cast<const btConvexShape*>(a.shape.get());
+        auto* sb = static_cast<const btConvexShape*>(b.shape.get());
+        const btTransform& ta = a.object.getWorldTransform();
+        const btTransform& tb = b.object.getWorldTransform();
+        btGjkEpaSolver2::sResults r;
+        bool separated = btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), r);
+        if (!separated && r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+        if (separated && r.distance <= sa->getMargin() + sb->getMargin()) return true;
+        OverlapResult result;
+        world.contactPairTest(&a.object, &b.object, result);
+        return result.overlapping;
+    }
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::AddVolume(ContactVolume* v) { impl_->volumes.push_back(v); }
-void PhysicsWorld::RemoveVolume(ContactVolume* v) {
-    auto& vs = impl_->volumes;
-    vs.erase(std::remove(vs.begin(), vs.end(), v), vs.end());
-    for (auto it = impl_->touching.begin(); it != impl_->touching.end();)
-        it = (it->first == v || it->second == v) ? impl_->touching.erase(it) : std::next(it);
-}
-void PhysicsWorld::AddBody(Body* b) { impl_->bodies.push_back(b); }
-void PhysicsWorld::RemoveBody(Body* b) {
-    auto& bs = impl_->bodies;
-    bs.erase(std::remove(bs.begin(), bs.end(), b), bs.end());
+void PhysicsWorld::AddVolume(ContactVolume* v) {
+    auto* s = new Slot();
+    s->volume = v;
+    s->object.setUserPointer(s);
+    v->physicsData = s;
+    auto& slots = impl_->slots;
+    // volumes attach in creation order; keep the list sorted all the same
+    auto at = std::upper_bound(slots.begin(), slots.end(), v->creationIndex(),
+                               [](uint64_t index, const Slot* x) { return index < x->volume->creationIndex(); });
+    slots.insert(at, s);
 }
 
-namespace {
-bool UnderBody(const ContactVolume* v) {
-    for (const Object* o = &v->object(); o; o = o->parent())
-        if (o->Get<Body>()) return true;
-    return false;
+void PhysicsWorld::RemoveVolume(ContactVolume* v) {
+    auto* s = static_cast<Slot*>(v->physicsData);
+    if (!s) return;
+    impl_->Leave(*s);
+    impl_->EndContacts(v->creationIndex());
+    std::erase(impl_->slots, s);
+    v->physicsData = nullptr;
+    delete s;
 }
-float BoundRadius(const ContactVolume* v) {
-    Vec3 s = v->object().LossyScale();
-    float m = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    switch (v->shape) {
-        case ContactVolume::Shape::Box: return glm::length(v->size * s) * 0.5f;
-        case ContactVolume::Shape::Sphere: return v->radius * m;
-        default: return std::max(v->radius, v->height * 0.5f) * m;
-    }
+
+void PhysicsWorld::VolumeSwitchedOff(ContactVolume* v) {
+    if (v->physicsData) impl_->EndContacts(v->creationIndex());
 }
-}  // namespace
+
+void PhysicsWorld::AddBody(Body* b) { impl_->bodies.push_back(b); }
+
+void PhysicsWorld::RemoveBody(Body* b) { std::erase(impl_->bodies, b); }
+
+size_t PhysicsWorld::testedVolumes() const {
+    size_t n = 0;
+    for (const Slot* s : impl_->slots) n += s->inWorld;
+    return n;
+}
 
 void PhysicsWorld::Step(float fixedDt, std::vector<ContactEvent>& out) {
-    for (Body* b : impl_->bodies)
+    Impl& w = *impl_;
+    for (Body* b : w.bodies)
         if (b->IsActiveAndEnabled() && !b->object().destroyPending()) b->Integrate(fixedDt);
-    std::vector<ContactVolume*> live;
-    for (ContactVolume* v : impl_->volumes)
-        if (v->IsActiveAndEnabled() && !v->object().destroyPending()) live.push_back(v);
-    std::sort(live.begin(), live.end(),
-              [](ContactVolume* a, ContactVolume* b) { return a->creationIndex() < b->creationIndex(); });
-    std::set<std::pair<ContactVolume*, ContactVolume*>> now;
-    for (size_t i = 0; i < live.size(); ++i)
-        for (size_t j = i + 1; j < live.size(); ++j) {
-            ContactVolume* a = live[i];
-            ContactVolume* b = live[j];
-            if (!UnderBody(a) && !UnderBody(b)) continue;
-            Vec3 pa = a->object().TransformPoint(a->center);
-            Vec3 pb = b->object().TransformPoint(b->center);
-            if (glm::length(pa - pb) > BoundRadius(a) + BoundRadius(b)) continue;
-            now.insert({a, b});
-            bool begin = !impl_->touching.count({a, b});
-            out.push_back({a, b, begin});
-            out.push_back({b, a, begin});
+
+    // Bring the collision world up to date. One walk up each volume's chain
+    // finds whether it takes effect, its nearest body and whether anything on
+    // the chain moved since the last step.
+    for (Slot* s : w.slots) {
+        const ContactVolume& v = *s->volume;
+        bool live = v.enabled();
+        uint64_t stamp = 0;
+        const Object* owner = nullptr;
+        for (const Object* o = &v.object(); o && live; o = o->parent()) {
+            if (!o->activeSelf() || o->destroyPending()) live = false;
+            stamp = std::max(stamp, o->transformStamp());
+            if (!owner && w.HasBody(o)) owner = o;
         }
-    impl_->touching = std::move(now);
+        if (!live) {
+            if (s->inWorld) {
+                w.Leave(*s);
+                w.EndContacts(v.creationIndex());
+            }
+            continue;
+        }
+        if (owner != s->bodyOwner) {
+            // the broadphase filtered this volume's pairs by its old body
+            w.Leave(*s);
+            s->bodyOwner = owner;
+        }
+        VolumeValues values = VolumeValues::Of(v);
+        bool moved = !s->synced || stamp != s->stamp || !(values == s->values);
+        if (moved) {
+            w.Sync(*s, values);
+            s->stamp = stamp;
+        }
+        if (!s->inWorld)
+            w.Enter(*s);
+        else if (moved)
+            w.world.updateSingleAabb(&s->object);
+    }
+    w.broadphase.calculateOverlappingPairs(&w.dispatcher);
+
+    // Exact tests for the pairs whose boxes overlap.
+    w.found.clear();
+    btBroadphasePairArray& pairs = w.world.getPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphaseProxy* pa = pairs[i].m_pProxy0;
+        btBroadphaseProxy* pb = pairs[i].m_pProxy1;
+        // the broadphase drops pairs that came apart a few at a time
+        if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) continue;
+        Slot* a = &SlotOf(pa);
+        Slot* b = &SlotOf(pb);
+        if (!w.Overlap(*a, *b)) continue;
+        if (b->volume->creationIndex() < a->volume->creationIndex()) std::swap(a, b);
+        w.found.push_back({{a->volume->creationIndex(), b->volume->creationIndex()}, a->volume, b->volume});
+    }
+    std::sort(w.found.begin(), w.found.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
+
+    w.next.clear();
+    for (const auto& f : w.found) {
+        bool begin = !std::binary_search(w.touching.begin(), w.touching.end(), f.key);
+        out.push_back({f.first, f.second, begin});
+        out.push_back({f.second, f.first, begin});
+        w.next.push_back(f.key);
+    }
+    std::swap(w.touching, w.next);
 }
 
 }  // namespace vt

@@ -381,6 +381,7 @@ private:
     // menu mode since the last look (they are written from many places).
     void NoteStateChanges();
     bool noted_ = false;
+    bool heartGivenReported_ = false;  // the finish's heart has been written to the events
     GameState notedGameState_ = GameState::Play;
     MotionState notedMotionState_ = MotionState::Normal;
     HomeMenuManager notedHomeMenu_ = HomeMenuManager::HomeMenu;

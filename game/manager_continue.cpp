@@ -58,6 +58,7 @@ vt::Sequence Manager::WindowAppear() {
         co_return;
     if (hearts < 1) {
         watchAdWindow->SetActive(true);
+        engine().events().Emit("rewardedOffer", {{"hearts", hearts}});
         co_return;
     }
     co_await vt::WaitSeconds(1);
@@ -78,6 +79,10 @@ void Manager::DecreaseContinueOperation() {
         Store().SetInt(keys::kContinue, continueManager.continueHealth);
     else if (keys::IsWorld2())
         Store().SetInt(keys::kContinue2, continueManager.continueHealth2);
+    vt::Json taken{{"world", keys::World()}, {"deadCounter", logic.deadCounter}};
+    if (keys::IsWorld1()) taken["hearts"] = continueManager.continueHealth;
+    if (keys::IsWorld2()) taken["hearts"] = continueManager.continueHealth2;
+    engine().events().Emit("heartTaken", taken);
 }
 
 void Manager::DeadCounterIntertitialLogic() {
@@ -90,14 +95,25 @@ void Manager::DeadCounterIntertitialLogic() {
 vt::Sequence Manager::WaitBeforeIntertitialLoad() {
     co_await vt::WaitSeconds(1);
     Logic::intertitialLoadViaDead = true;
+    engine().events().Emit("interstitialRequest", {{"reason", "deaths"}});
 }
 
+// Runs every Finish frame and writes the same value each time.
 void Manager::SavingLabelData() {
     keys::SetMarker(keys::kSave);
-    if (keys::IsWorld1())
-        Store().SetInt(keys::kContinue, continueManager.continueHealth + 1);
-    else if (keys::IsWorld2())
-        Store().SetInt(keys::kContinue2, continueManager.continueHealth2 + 1);
+    int32_t saved;
+    if (keys::IsWorld1()) {
+        saved = continueManager.continueHealth + 1;
+        Store().SetInt(keys::kContinue, saved);
+    } else if (keys::IsWorld2()) {
+        saved = continueManager.continueHealth2 + 1;
+        Store().SetInt(keys::kContinue2, saved);
+    } else {
+        return;
+    }
+    if (heartGivenReported_) return;
+    heartGivenReported_ = true;
+    engine().events().Emit("heartGiven", {{"world", keys::World()}, {"hearts", saved}});
 }
 
 void Manager::GameOverManager() {

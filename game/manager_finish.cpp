@@ -98,16 +98,13 @@ void Manager::NextLevelOperationManager() {
     keys::SetMarker(keys::kHomeButton);
     gameState = GameState::Restart;
     finishButtonObject->SetActive(false);
-    if (keys::IsWorld1()) {
-        if (Store().GetInt(keys::kLevel) % 3 == 0)
-            Logic::intertitialLoad = true;
-        else
-            logic.fadeOutOperation = true;
-    } else if (keys::IsWorld2()) {
-        if (Store().GetInt(keys::kLevel2) % 3 == 0)
-            Logic::intertitialLoad = true;
-        else
-            logic.fadeOutOperation = true;
+    if (!keys::IsWorld1() && !keys::IsWorld2()) return;
+    int32_t level = Store().GetInt(keys::IsWorld1() ? keys::kLevel : keys::kLevel2);
+    if (level % 3 == 0) {
+        Logic::intertitialLoad = true;
+        engine().events().Emit("interstitialRequest", {{"reason", "finish"}, {"level", level}});
+    } else {
+        logic.fadeOutOperation = true;
     }
 }
 

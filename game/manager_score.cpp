@@ -10,6 +10,7 @@
 #include "game/manager.h"
 #include "game/saved_keys.h"
 #include "levels/level_generator.h"
+#include "platform/game_services.h"
 #include "presentation/sound_manager.h"
 
 using vt::Store;
@@ -34,7 +35,8 @@ void Manager::AnimationManager() {
         if (logic.executeAnimation) return;
         logic.executeAnimation = true;
         vt::Vec3 at = disableMeshObjectText->localPosition();
-        vt::Object* pop = engine().Clone(*meshObject, &at);
+        vt::Quat none(1, 0, 0, 0);
+        vt::Object* pop = engine().Clone(*meshObject, &at, &none);
         if (!pop) {
             logic.executeAnimation = false;
             return;
@@ -42,6 +44,7 @@ void Manager::AnimationManager() {
         pop->SetLocalScale(vt::Vec3(0.2f));
         logic.meshCloneObject = pop;
         gameStatus.score += 1;
+        engine().events().Emit("score", {{"score", gameStatus.score}, {"reason", "pop"}});
         pop->SetParent(&*playerTransform, true);
         if (auto* text = pop->GetInChildren<vt::Text3D>(true)) text->text = " +1 ";
         if (camera) {
@@ -61,6 +64,7 @@ void Manager::AnimationManager() {
     if (logic.executeAnimation) return;
     logic.executeAnimation = true;
     gameStatus.score += 1;
+    engine().events().Emit("score", {{"score", gameStatus.score}, {"reason", "finish"}});
     totalScoreRect->SetActive(true);
     StartSequence(TotalScoreAnimationSpeedRules());
     StartSequence(TotalScoreLifeDuration());
@@ -91,6 +95,7 @@ vt::Sequence Manager::TotalScoreLifeDuration() {
     int32_t total = gameStatus.globalScore + gameStatus.score;
     ScoreText->text = "Your Score :  " + std::to_string(total);
     Store().SetInt(keys::ForWorld(keys::kScore, keys::kScore2), total);
+    engine().events().Emit("totalStored", {{"key", keys::ForWorld(keys::kScore, keys::kScore2)}, {"total", total}});
     blackPanelObject->SetActive(true);
     scoreManagerTotal.totalScoreGameplayObject->SetActive(false);
     finishButtonObject->SetActive(true);
@@ -124,16 +129,58 @@ void Manager::RotateMeshWhenAnimationNotPlayed() {
     mesh.LookAt(mesh.Position() + cam.Forward(), cam.Up());
 }
 
-// The game-services calls wait for the platform's game-services client; until
-// it exists nothing is reported and no sign-in is attempted.
+namespace {
+// The leaderboard of each world (configuration of the game services).
+constexpr const char* kLeaderboardWorld1 = "vantrel_world1";
+constexpr const char* kLeaderboardWorld2 = "vantrel_world2";
+
+using Services = vt::platform::GameServices;
+}  // namespace
+
 void Manager::SaveScoreLeaderboardUI() {
     if (logic.reportScoringOperation) return;
+    const char* board;
+    const char* key;
+    if (keys::IsWorld1()) {
+        board = kLeaderboardWorld1;
+        key = keys::kHighScore;
+    } else if (keys::IsWorld2()) {
+        board = kLeaderboardWorld2;
+        key = keys::kHighScore2;
+    } else {
+        return;
+    }
+    int32_t best = Store().GetInt(key);
+    // The answer comes between frames; by then a load may have replaced this controller.
+    vt::Ref<Manager> self(this);
+    Services::Instance().ReportScore(best, board, [self](bool ok) {
+        vt::engine().events().Log(ok ? "SCORE SUCCESS POSTING" : "SCORE FAILED POSTING");
+        if (ok && self) self->logic.reportScoringOperation = true;
+    });
 }
 
-void Manager::GameServicesInit() {}
+void Manager::GameServicesInit() {
+    Services& services = Services::Instance();
+    services.Initialize(Services::ClientConfiguration{});
+    services.EnableDebugLog(true);
+    services.Activate();
+}
 
-void Manager::GameServicesSignInStart() {}
+void Manager::GameServicesSignInStart() {
+    Services::Instance().Authenticate([](bool ok) {
+        if (ok) Services::Instance().SetPopupGravity(Services::PopupGravity::CenterHorizontal);
+        vt::engine().events().Log(ok ? "SUCCESS" : "FAILED");
+    });
+}
 
-void Manager::GameServicesSignIn() {}
+void Manager::GameServicesSignIn() {
+    Services::Instance().Authenticate([](bool ok) {
+        if (ok) {
+            Services::Instance().SetPopupGravity(Services::PopupGravity::CenterHorizontal);
+            Services::Instance().ShowLeaderboards();
+        }
+        vt::engine().events().Log(ok ? "SUCCESS" : "FAILED");
+    });
+}
 
 void Manager::ShowLeaderBoardUI() { GameServicesSignIn(); }

@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 
-namespace platform {
+namespace vt::platform {
 
 namespace {
 const char* GravityName(GameServices::PopupGravity g) {
@@ -115,7 +115,9 @@ bool GameServices::Record(const std::string& leaderboardId, int64_t score) {
 
 void GameServices::ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool)> done) {
     bool ok = signedIn_ && !settings_.unreachable && !leaderboardId.empty() && Record(leaderboardId, score);
-    Emit("reportScore", {{"leaderboard", leaderboardId}, {"score", score}, {"success", ok}});
+    if (vt::Engine::HasCurrent())
+        vt::engine().events().Emit("leaderboardPost",
+                                   {{"leaderboard", leaderboardId}, {"score", score}, {"success", ok}});
     Deliver(std::move(done), ok);
 }
 
@@ -143,4 +145,4 @@ std::vector<GameServices::Score> GameServices::Scores(const std::string& leaderb
 
 void GameServices::Reset() { *this = GameServices(); }
 
-}  // namespace platform
+}  // namespace vt::platform

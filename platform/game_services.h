@@ -8,7 +8,7 @@
 // between frames (at the start of the next frame), never inside the call.
 // Sign-in succeeds unless the stand-in is told to fail it, and reports need a
 // signed-in user and reachable services. Every call is written to the event
-// log ("gameServices").
+// log ("gameServices"; a report as "leaderboardPost").
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace vt::platform {
 
 class GameServices {
 public:
@@ -86,4 +86,4 @@ private:
     std::map<std::string, std::map<std::string, int64_t>> memoryBoards_;
 };
 
-}  // namespace platform
+}  // namespace vt::platform

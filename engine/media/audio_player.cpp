@@ -81,6 +81,9 @@ int AudioPlayer::FreeChannel() {
 
 void AudioPlayer::Sync(Engine& engine) {
     if (!open_) return;
+    if (frame_ == 0)  // every clip of the content now, so no play waits for synthesis
+        for (const auto& [id, asset] : engine.content().assets)
+            if (auto* clip = dynamic_cast<const AudioClip*>(asset.get())) Chunk(*clip);
     ++frame_;
     for (AudioSource* s : engine.FindAll<AudioSource>()) {
         Voice& v = voices_[s];

@@ -1,6 +1,7 @@
 #include "engine/media/synth.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -26,7 +27,15 @@ double Envelope(double t, double attack, double length) {
     return std::max(0.0, 1.0 - (t - attack) / std::max(length - attack, 1e-6));
 }
 
-double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+double Note(int semitonesFromA4) {
+    // -48..+48 semitones, computed once
+    static const auto table = [] {
+        std::array<double, 97> t{};
+        for (int i = 0; i < 97; ++i) t[static_cast<size_t>(i)] = 440.0 * std::pow(2.0, (i - 48) / 12.0);
+        return t;
+    }();
+    return table[static_cast<size_t>(std::clamp(semitonesFromA4, -48, 48) + 48)];
+}
 
 double Triangle(double phase) {
     double p = phase - std::floor(phase);
@@ -60,7 +69,7 @@ std::vector<int16_t> SynthesiseTone(const std::string& preset, float secondsWant
     else if (preset == "score") length = 0.09;
     else if (preset == "coin") length = 0.25;
     else if (preset == "runstart") length = 0.9;
-    else if (preset == "runloop") length = 0.5;
+    else if (preset == "runloop" || preset == "steps") length = 0.5;
     else if (preset == "whoosh") length = 0.4;
     else if (preset == "music1") length = 6.4;
     else if (preset == "music2") length = 5.76;
@@ -88,7 +97,7 @@ std::vector<int16_t> SynthesiseTone(const std::string& preset, float secondsWant
         } else if (preset == "runstart") {
             double f = 220 + 440 * (t / length);
             v = Triangle(t * f) * 0.3 * Envelope(t, 0.05, length);
-        } else if (preset == "runloop") {
+        } else if (preset == "runloop" || preset == "steps") {
             // two soft footsteps per loop
             double s = std::fmod(t, 0.25);
             lowpass += (noise.Next() - lowpass) * 0.2;

@@ -2,7 +2,7 @@
 // Procedural sounds: the presets an AudioClip names in `tone`, rendered as
 // 16-bit stereo samples at 44.1 kHz. No sound file is downloaded or shipped.
 //
-// Presets: "click", "thunder", "hit", "score", "coin", "runstart", "runloop",
+// Presets: "click", "thunder", "hit", "score", "coin", "runstart", "runloop" (or "steps"),
 // "whoosh", "music1", "music2"; an unknown name gives a plain beep.
 
 #include <cstdint>

@@ -75,7 +75,14 @@ double Difference(const Picture& a, const Picture& b, int y0 = 0, int y1 = -1) {
     return sum / static_cast<double>(n);
 }
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
+// Mesa's software rasteriser keeps a few allocations of its JIT code to the
+// end of the process, which LeakSanitizer (in sanitised builds) reports
+// without a usable stack; the renderer's child process runs without leak
+// checking, every other test keeps it.
+int Shell(const std::string& command) {
+    std::string env = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+    return std::system((env + command).c_str());
+}
 
 void ExpectNotBlank(const Picture& p, const std::string& what) {
     ASSERT_TRUE(p.ok()) << what << " was not written";

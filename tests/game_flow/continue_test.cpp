@@ -23,10 +23,17 @@ TEST(Hearts, ThreeHeartsGiveTwoAutomaticRetriesAndTheThirdGameOverOffersTheVideo
     EXPECT_EQ(taken[0]["hearts"], 2);
     EXPECT_EQ(taken[1]["hearts"], 1);
     EXPECT_EQ(taken[2]["hearts"], 0);
-    auto retries = Loads(run, "retry level after game over");
-    ASSERT_EQ(retries.size(), 2u);
-    // The retry comes 1.8 + 1 s after the game over, on the same level.
-    EXPECT_NEAR(Frame(retries[0]) - Frame(taken[0]), 168, 2);
+    // The first retry is the game over's own, 1.8 + 1 s after it; the second
+    // game over is the third of the death counter, so the interstitial it asks
+    // for (none is available offline: the fade) brings the reload first.
+    auto loads = run.Events("sceneLoad");
+    ASSERT_EQ(loads.size(), 3u);
+    EXPECT_EQ(loads[1]["reason"], "retry level after game over");
+    EXPECT_NEAR(Frame(loads[1]) - Frame(taken[0]), 168, 2);
+    json request = run.FirstEvent("interstitialRequest", {{"reason", "deaths"}});
+    EXPECT_EQ(Frame(request) - Frame(taken[1]), 60);
+    EXPECT_GT(Frame(loads[2]), Frame(request));
+    EXPECT_LT(Frame(loads[2]), Frame(taken[2]));
     EXPECT_EQ(run.Events("levelBuilt").size(), 3u);
     for (const auto& built : run.Events("levelBuilt")) EXPECT_EQ(built["template"], "w1_level01");
 

@@ -12,6 +12,7 @@
 #include "game/saved_keys.h"
 #include "levels/level_generator.h"
 #include "obstacles/obstacle.h"
+#include "platform/open_address.h"
 #include "player/player.h"
 #include "presentation/sound_manager.h"
 
@@ -214,6 +215,12 @@ void Manager::DescribeFields(vt::FieldTable<Manager>& t) {
     t.Field("tutorialWorld2", &Manager::tutorialWorld2);
     t.Field("creditsAddressA", &Manager::creditsAddressA);
     t.Field("creditsAddressB", &Manager::creditsAddressB);
+    t.Validate([](const Manager& m, vt::LoadContext& ctx) {
+        for (auto [field, address] : {std::pair{"creditsAddressA", &m.creditsAddressA},
+                                      std::pair{"creditsAddressB", &m.creditsAddressB}})
+            if (!platform::IsWebAddress(*address))
+                vt::FieldError(ctx, field, "expected an http(s) address, got '" + *address + "'");
+    });
     t.Operation("Quit", &Manager::Quit);
     t.Operation("SystemReset", &Manager::SystemReset);
     t.Operation("RandomSkyboxManager", &Manager::RandomSkyboxManager);

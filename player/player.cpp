@@ -141,6 +141,14 @@ vt::Json DumpPlayer(vt::Engine& e) {
     j["position"] = {at.x, at.y, at.z};
     if (vt::Body* body = p->object().Get<vt::Body>()) j["velocity"] = {body->velocity.x, body->velocity.y, body->velocity.z};
     j["deathVariant"] = p->hitOperation ? vt::Json(p->DeathVariant()) : vt::Json();
+    j["bodyShown"] = p->cube001 && p->cube001->activeSelf();
+    j["knifePiecesShown"] = p->knifeAnimationObjects && p->knifeAnimationObjects->activeSelf();
+    j["chainsawPiecesShown"] = p->chainsawAnimationObjects && p->chainsawAnimationObjects->activeSelf();
+    j["smokeShown"] = p->smokeObject && p->smokeObject->activeSelf();
+    if (p->manager && p->manager->playerAnimationManager.playerAnim) {
+        const vt::Animator& anim = *p->manager->playerAnimationManager.playerAnim;
+        j["animation"] = {{"parameters", anim.values()}, {"speed", anim.speed}};
+    }
     j["shared"] = {{"coinTouch", Player::coinTouch},
                    {"bumperPlayerTouch", Player::bumperPlayerTouch},
                    {"keyTouch", Player::keyTouch},

@@ -89,9 +89,10 @@ GameRun RunGame(const std::string& script, const RunOptions& options) {
     }
     posix_spawn_file_actions_destroy(&actions);
     run.errorOutput = ReadFile(errPath);
-    std::string dump = ReadFile(dumpPath);
-    if (!dump.empty()) run.dump = nlohmann::json::parse(dump, nullptr, false);
-    std::istringstream ev(ReadFile(eventsPath));
+    run.dumpText = ReadFile(dumpPath);
+    if (!run.dumpText.empty()) run.dump = nlohmann::json::parse(run.dumpText, nullptr, false);
+    run.eventsText = ReadFile(eventsPath);
+    std::istringstream ev(run.eventsText);
     std::string line;
     while (std::getline(ev, line))
         if (!line.empty()) run.events.push_back(nlohmann::json::parse(line, nullptr, false));

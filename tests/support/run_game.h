@@ -28,6 +28,8 @@ struct GameRun {
     nlohmann::json dump;
     std::vector<nlohmann::json> events;
     std::string errorOutput;  // what the game wrote to stderr
+    std::string dumpText;     // the dump and events files as written
+    std::string eventsText;
     std::string dataDir;
 
     // Events of one type, in order.

@@ -15,6 +15,10 @@ constexpr float kObstacleZ = 12;
 // The run starts at about frame 100 and meets an obstacle at z 12 near frame 170;
 // frame 260 is after the 0.8 s of the death and before the retry's load.
 constexpr int kAfterDeath = 260;
+// An object that carries an `Obstacle` slows the game to a tenth within 7
+// units, so the character reaches it near frame 720; frame 800 is after the
+// death's 0.8 s and before the retry's load (near frame 890).
+constexpr int kAfterSlowDeath = 800;
 
 json KnifeObstacle() { return {{"type", "Obstacle"}, {"knife", true}}; }
 
@@ -33,6 +37,7 @@ struct Case {
     const char* name;
     json level;  // the one object of the level
     Expect expect;
+    int frames = kAfterDeath;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -43,7 +48,7 @@ TEST_P(DeathVariants, EndTheRunWithTheirOwnFall) {
     const Case& c = GetParam();
     ContentCopy content;
     content.SetLevel("w1_level01", {c.level});
-    auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = kAfterDeath, .contentDir = content.dir});
+    auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = c.frames, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
 
     auto deaths = run.Events("death");
@@ -86,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"obstacle", Volume("obstacle", {0, 1, kObstacleZ}), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
         Case{"knife", Volume("obstacle", {0, 1, kObstacleZ}, {1, 2, 1}, {KnifeObstacle()}),
-             {"knife", {"fall"}, false, true, false, 0, 0, 0}},
+             {"knife", {"fall"}, false, true, false, 0, 0, 0}, kAfterSlowDeath},
         Case{"spinningaxe", Volume("spinningaxe", {0, 1, kObstacleZ}), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
         Case{"last", Volume("last", {0, 1, kObstacleZ}), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
         Case{"chainsaw", Volume("chainsaw", {0, 1, kObstacleZ}), {"chainsaw", {"fall"}, false, false, true, 0, 0, -0.8f}},
@@ -95,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"timbersaw",
              Child({{"name", "TimberSaw"}, {"position", {0, 1, kObstacleZ}}, {"components", {KnifeObstacle()}}},
                    Volume("timbersaw", {0, 0, 0})),
-             {"knife", {"fall"}, false, true, false, 0, 0, 0}},
+             {"knife", {"fall"}, false, true, false, 0, 0, 0}, kAfterSlowDeath},
         // Struck on the left side only: the side fall slides the character to +x.
         Case{"left side", Volume("obstacle", {-1.05f, 1, kObstacleZ}, {1, 2, 0.4f}),
              {"sideleft", {"fallsideleft"}, true, false, false, 0.8f, 0, 0, false}},

@@ -422,20 +422,9 @@ Object* Engine::CreateObject(const std::string& name) {
     Object* raw = o.get();
     raw->name = name;
     raw->creationIndex = nextCreationIndex_++;
-    raw->live_ = true;
     objects_.push_back(std::move(o));
     roots_.push_back(raw);
     return raw;
-}
-
-void Engine::AttachLive(Component& c) {
-    c.creationIndex_ = nextCreationIndex_++;
-    c.OnAttach();
-    auto* b = dynamic_cast<Behaviour*>(&c);
-    if (!b) return;
-    InsertBehaviour(b);
-    // as a clone's: created now, first-frame step before its first frame tick
-    if (!config_.validationOnly && !c.object().destroyPending() && c.object().ActiveInHierarchy()) CreateBehaviour(*b);
 }
 
 Object* Engine::BuildTree(const Json& json, const std::string& file, Object* parent,
@@ -549,7 +538,6 @@ void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o
 }
 
 void Engine::Register(Object* o) {
-    o->live_ = true;
     for (auto& c : o->components()) {
         c->creationIndex_ = nextCreationIndex_++;
         c->OnAttach();

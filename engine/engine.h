@@ -225,8 +225,6 @@ private:
     void LoadTreeFields(const Json& json, const std::string& file, Object* object,
                         const std::unordered_map<std::string, Object*>& localIds, std::vector<std::string>& errors);
     void Register(Object* object);
-    // A component added to a live object joins the scene at once.
-    void AttachLive(Component& component);
     void RunCreationSteps(const std::vector<Object*>& objects);
     void CreateBehaviour(Behaviour& b);
     void DestroyNow(Object* object);

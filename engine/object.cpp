@@ -158,7 +158,6 @@ Component* Object::Add(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
     components_.push_back(std::move(component));
-    if (live_) engine_->AttachLive(*c);
     return c;
 }
 

@@ -93,9 +93,6 @@ public:
     T* GetInChildren(bool includeInactive = false) const;
     template <class T>
     void GetAllInChildren(std::vector<T*>& out, bool includeInactive = true) const;
-    // On a live object the component joins at once: a behaviour gets its
-    // creation step now (or on activation) and its first-frame step before
-    // its first frame tick.
     Component* Add(std::unique_ptr<Component> component);
     template <class T>
     T* Add() {
@@ -119,7 +116,6 @@ private:
     bool destroyPending_ = false;
     bool keptAlive_ = false;
     bool removalNoticed_ = false;  // its behaviours heard of the removal
-    bool live_ = false;            // in the scene: a component added now joins at once
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

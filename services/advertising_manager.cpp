@@ -75,7 +75,10 @@ void AdvertisingManager::CheckInternetConn() {
 
 vt::Sequence AdvertisingManager::FindConn(std::function<void(bool)> action) {
     auto request = platform::Http().Head(platform::CurrentSettings().Text("probe.address"), kProbeTimeoutSeconds);
-    co_await vt::WaitUntil([request] { return request->done(); });
+    // The condition holds a plain pointer: the coroutine frame owns the request.
+    // (A shared_ptr captured in a co_await operand is released twice by GCC 12.)
+    const platform::HttpRequest* pending = request.get();
+    co_await vt::WaitUntil([pending] { return pending->done(); });
     const platform::HttpResult& r = request->result();
     bool online = !r.networkError && !r.httpError && r.status == 200;
     request.reset();

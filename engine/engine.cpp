@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/animator.h"
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/contact_volume.h"
@@ -133,7 +134,9 @@ void Engine::RunFrame(double measuredDt) {
     // 8. Deferred removals.
     SweepDestroyed();
 
-    // 9. Render and present (windowed only).
+    // 9. Animation poses (both modes, so headless play matches), then render
+    // and present (windowed only).
+    StepAnimators(*this);
     if (onRender) onRender();
 
     // 10. A scene load requested during the frame.

@@ -228,62 +228,60 @@ void LevelGenerator::Level19GeneratorWorld2() { CloneLevel(levelDesignManager2.l
 void LevelGenerator::Level20GeneratorWorld2() { CloneLevel(levelDesignManager2.level20Objects); }
 
 namespace {
-// Plain function pointers: calls through pointers to member functions trip
-// the sanitizer's bounds check.
-using Generator = void (*)(LevelGenerator&);
+using Generator = void (LevelGenerator::*)();
 const Generator kWorld1Generators[30] = {
-    [](LevelGenerator& g) { g.Level1Gnerator(); },
-    [](LevelGenerator& g) { g.Level2Generator(); },
-    [](LevelGenerator& g) { g.Level3Generator(); },
-    [](LevelGenerator& g) { g.Level4Generator(); },
-    [](LevelGenerator& g) { g.Level5Generator(); },
-    [](LevelGenerator& g) { g.Level6Generator(); },
-    [](LevelGenerator& g) { g.Level7Generator(); },
-    [](LevelGenerator& g) { g.Level8Generator(); },
-    [](LevelGenerator& g) { g.Level9Generator(); },
-    [](LevelGenerator& g) { g.Level10Generator(); },
-    [](LevelGenerator& g) { g.Level11Generator(); },
-    [](LevelGenerator& g) { g.Level12Generator(); },
-    [](LevelGenerator& g) { g.Level13Generator(); },
-    [](LevelGenerator& g) { g.Level14Generator(); },
-    [](LevelGenerator& g) { g.Level15Generator(); },
-    [](LevelGenerator& g) { g.Level16Generator(); },
-    [](LevelGenerator& g) { g.Level17Generator(); },
-    [](LevelGenerator& g) { g.Level18Generator(); },
-    [](LevelGenerator& g) { g.Level19Generator(); },
-    [](LevelGenerator& g) { g.Level20Generator(); },
-    [](LevelGenerator& g) { g.Level21Generator(); },
-    [](LevelGenerator& g) { g.Level22Generator(); },
-    [](LevelGenerator& g) { g.Level23Generator(); },
-    [](LevelGenerator& g) { g.Level24Generator(); },
-    [](LevelGenerator& g) { g.Level25Generator(); },
-    [](LevelGenerator& g) { g.Level26Generator(); },
-    [](LevelGenerator& g) { g.Level27Generator(); },
-    [](LevelGenerator& g) { g.Level28Generator(); },
-    [](LevelGenerator& g) { g.Level29Generator(); },
-    [](LevelGenerator& g) { g.Level30Generator(); },
+    &LevelGenerator::Level1Gnerator,
+    &LevelGenerator::Level2Generator,
+    &LevelGenerator::Level3Generator,
+    &LevelGenerator::Level4Generator,
+    &LevelGenerator::Level5Generator,
+    &LevelGenerator::Level6Generator,
+    &LevelGenerator::Level7Generator,
+    &LevelGenerator::Level8Generator,
+    &LevelGenerator::Level9Generator,
+    &LevelGenerator::Level10Generator,
+    &LevelGenerator::Level11Generator,
+    &LevelGenerator::Level12Generator,
+    &LevelGenerator::Level13Generator,
+    &LevelGenerator::Level14Generator,
+    &LevelGenerator::Level15Generator,
+    &LevelGenerator::Level16Generator,
+    &LevelGenerator::Level17Generator,
+    &LevelGenerator::Level18Generator,
+    &LevelGenerator::Level19Generator,
+    &LevelGenerator::Level20Generator,
+    &LevelGenerator::Level21Generator,
+    &LevelGenerator::Level22Generator,
+    &LevelGenerator::Level23Generator,
+    &LevelGenerator::Level24Generator,
+    &LevelGenerator::Level25Generator,
+    &LevelGenerator::Level26Generator,
+    &LevelGenerator::Level27Generator,
+    &LevelGenerator::Level28Generator,
+    &LevelGenerator::Level29Generator,
+    &LevelGenerator::Level30Generator,
 };
 const Generator kWorld2Generators[20] = {
-    [](LevelGenerator& g) { g.Level1GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level2GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level3GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level4GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level5GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level6GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level7GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level8GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level9GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level10GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level11GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level12GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level13GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level14GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level15GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level16GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level17GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level18GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level19GeneratorWorld2(); },
-    [](LevelGenerator& g) { g.Level20GeneratorWorld2(); },
+    &LevelGenerator::Level1GeneratorWorld2,
+    &LevelGenerator::Level2GeneratorWorld2,
+    &LevelGenerator::Level3GeneratorWorld2,
+    &LevelGenerator::Level4GeneratorWorld2,
+    &LevelGenerator::Level5GeneratorWorld2,
+    &LevelGenerator::Level6GeneratorWorld2,
+    &LevelGenerator::Level7GeneratorWorld2,
+    &LevelGenerator::Level8GeneratorWorld2,
+    &LevelGenerator::Level9GeneratorWorld2,
+    &LevelGenerator::Level10GeneratorWorld2,
+    &LevelGenerator::Level11GeneratorWorld2,
+    &LevelGenerator::Level12GeneratorWorld2,
+    &LevelGenerator::Level13GeneratorWorld2,
+    &LevelGenerator::Level14GeneratorWorld2,
+    &LevelGenerator::Level15GeneratorWorld2,
+    &LevelGenerator::Level16GeneratorWorld2,
+    &LevelGenerator::Level17GeneratorWorld2,
+    &LevelGenerator::Level18GeneratorWorld2,
+    &LevelGenerator::Level19GeneratorWorld2,
+    &LevelGenerator::Level20GeneratorWorld2,
 };
 }  // namespace
 
@@ -292,9 +290,17 @@ void LevelGenerator::LevelSelection() {
     std::string world = vt::Store().GetString(keys::kWorld);
     if (world == keys::kWorld1) {
         int32_t level = objectManagerment.currentLevel;
-        if (level >= 0 && level < 30) kWorld1Generators[level](*this);
+        // through a local copy: GCC 12's sanitizers miscompile a call made
+        // straight out of an array of member-function pointers
+        if (level >= 0 && level < 30) {
+            Generator generate = kWorld1Generators[level];
+            (this->*generate)();
+        }
     } else if (world == keys::kWorld2) {
         int32_t level = objectManagerment.currentLevel2;
-        if (level >= 0 && level < 20) kWorld2Generators[level](*this);
+        if (level >= 0 && level < 20) {
+            Generator generate = kWorld2Generators[level];
+            (this->*generate)();
+        }
     }
 }

@@ -75,8 +75,9 @@ void AdvertisingManager::CheckInternetConn() {
 
 vt::Sequence AdvertisingManager::FindConn(std::function<void(bool)> action) {
     auto request = platform::Http().Head(platform::CurrentSettings().Text("probe.address"), kProbeTimeoutSeconds);
-    // The condition holds a plain pointer: the coroutine frame owns the request.
-    // (A shared_ptr captured in a co_await operand is released twice by GCC 12.)
+    // The condition holds only a plain pointer: the request stays alive in
+    // this frame, and a capture with a destructor inside a co_await
+    // expression is destroyed twice by the compiler we build with.
     const platform::HttpRequest* pending = request.get();
     co_await vt::WaitUntil([pending] { return pending->done(); });
     const platform::HttpResult& r = request->result();

@@ -96,7 +96,7 @@ bool IsA(const Component& c) {
         (void)c;
         return true;
     } else {
-        static std::vector<std::pair<const std::type_info*, bool>> known;  // main thread only
+        static thread_local std::vector<std::pair<const std::type_info*, bool>> known;
         const std::type_info* type = &typeid(c);
         for (const auto& [t, is] : known)
             if (t == type) return is;

@@ -193,3 +193,38 @@ TEST_F(Sequences, ScaledWaitFollowsTimeScaleChangesWhileWaiting) {
 
 }  // namespace
 }  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// Counts the live copies of itself.
+struct Counted {
+    static inline int live = 0;
+    Counted() { ++live; }
+    Counted(const Counted&) { ++live; }
+    ~Counted() { --live; }
+};
+
+// What a condition must look at is kept in the sequence and reached by pointer.
+Sequence WaitOnOwnedValue(bool* ready, int* liveWhileWaiting) {
+    auto owned = std::make_shared<Counted>();
+    const Counted* seen = owned.get();
+    co_await WaitUntil([ready, seen] { return *ready && seen != nullptr; });
+    *liveWhileWaiting = Counted::live;
+}
+
+TEST_F(Sequences, AValueKeptBesideAConditionLivesUntilTheSequenceEnds) {
+    auto engine = MakeEngine({{"objects", {RecorderObject("owner")}}});
+    bool ready = false;
+    int liveWhileWaiting = -1;
+    RecorderOf(*engine, "owner")->StartSequence(WaitOnOwnedValue(&ready, &liveWhileWaiting));
+    engine->RunFrame();
+    EXPECT_EQ(Counted::live, 1);
+    ready = true;
+    engine->RunFrame();
+    EXPECT_EQ(liveWhileWaiting, 1);
+    EXPECT_EQ(Counted::live, 0) << "destroyed once, with the sequence";
+}
+
+}  // namespace
+}  // namespace vt::test

@@ -128,6 +128,12 @@ TEST_F(Sequences, OnlyTheirObjectOrALoadEndsThem) {
         {"the parent destroyed", [](Engine& e, Object& p, Object&, SequenceHandle&) { e.Destroy(&p); }, false, 0},
         // the load comes at the end of the next frame, after its sequence phase
         {"a scene load", [](Engine& e, Object&, Object&, SequenceHandle&) { e.LoadScene("test"); }, false, 1},
+        {"a scene load, the object kept alive",
+         [](Engine& e, Object& p, Object&, SequenceHandle&) {
+             e.KeepAlive(&p);
+             e.LoadScene("test");
+         },
+         false, 1},
         {"stopped through its handle", [](Engine&, Object&, Object&, SequenceHandle& h) { h.Stop(); }, false, 0},
     };
     for (const Case& c : cases) {

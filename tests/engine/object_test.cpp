@@ -223,7 +223,7 @@ TEST(SceneNode, ComponentLookupsByClass) {
     json both = {{"id", "both"},
                  {"components", {{{"type", "ContactVolume"}}, {{"type", "EarlyRecorder"}, {"label", "early"}}}}};
     json plain = RecorderObject("plain");
-    plain["children"] = {RecorderObject("kid", "LateRecorder")};
+    plain["children"] = json::array({RecorderObject("kid", "LateRecorder")});
     auto engine = MakeEngine({{"objects", {both, plain}}});
     Object* b = engine->FindBySceneId("both");
     Object* p = engine->FindBySceneId("plain");

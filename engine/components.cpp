@@ -47,9 +47,14 @@ void MeshRenderer::DescribeFields(FieldTable<MeshRenderer>& t) {
     t.Field("color", &MeshRenderer::color);
     t.Field("castShadows", &MeshRenderer::castShadows);
     t.Field("keywords", &MeshRenderer::keywords);
+    t.Field("sortingOrder", &MeshRenderer::sortingOrder);
     t.Field("mainTexture", &MeshRenderer::mainTexture);
 }
 VT_REGISTER(MeshRenderer, 0)
+
+void MeshRenderer::OnAttach() {
+    if (material && color == Color{1, 1, 1, 1}) color = material->color;
+}
 
 void Texture::DescribeFields(FieldTable<Texture>& t) { t.Field("image", &Texture::image); }
 VT_REGISTER(Texture, 0)
@@ -69,6 +74,7 @@ void Sprite::DescribeFields(FieldTable<Sprite>& t) {
     t.Field("color", &Sprite::color);
     t.Field("glyph", &Sprite::glyph);
     t.Field("glyphColor", &Sprite::glyphColor);
+    t.Field("cornerRadius", &Sprite::cornerRadius);
 }
 VT_REGISTER(Sprite, 0)
 
@@ -125,6 +131,8 @@ void AudioSource::OnAttach() {
 }
 
 void AudioSource::Play() {
+    // a source on an inactive object or switched off does not play
+    if (!IsActiveAndEnabled()) return;
     playing_ = true;
     startedAt_ = engine().time().realTime;
     ++playSerial_;
@@ -145,6 +153,8 @@ void Animator::DescribeFields(FieldTable<Animator>& t) {
     t.Field("parameters", &Animator::parameters);
     t.Field("speed", &Animator::speed);
     t.Field("unscaledTime", &Animator::unscaledTime);
+    t.Field("clip", &Animator::clip);
+    t.Field("states", &Animator::states);
 }
 VT_REGISTER(Animator, 0)
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/animator.h"
 #include "engine/button.h"
 #include "engine/camera.h"
 #include "engine/contact_volume.h"
@@ -12,9 +13,15 @@ namespace vt {
 
 namespace {
 Engine* g_current = nullptr;
+std::vector<PlatformPump>& Pumps() {
+    static std::vector<PlatformPump> pumps;
+    return pumps;
+}
 constexpr double kMaxRealDt = 1.0 / 3.0;
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
+
+void RegisterPlatformPump(PlatformPump pump) { Pumps().push_back(std::move(pump)); }
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
@@ -89,11 +96,22 @@ void Engine::RunFrame(double measuredDt) {
     ++frame_;
     double scaleAtStart = time_.timeScale;
 
-    // 1. Platform events: input, controls, focus and pause, store writes.
+    // 1. Platform events: the stand-ins' callbacks, then input, controls,
+    //    focus and pause, store writes.
+    double realDt = std::min(measuredDt, kMaxRealDt);
+    RunPlatformPumps(realDt);
     ApplyPlatformEvents();
 
+    if (gameSuspended()) {
+        // A full-screen overlay covers the game: only the platform runs.
+        time_.realDt = time_.dt = 0;
+        if (onRender) onRender();
+        store_->CommitFrame();
+        return;
+    }
+
     // 2. Time.
-    time_.realDt = std::min(measuredDt, kMaxRealDt);
+    time_.realDt = realDt;
     time_.dt = time_.realDt * time_.timeScale;
     time_.time += time_.dt;
     time_.realTime += time_.realDt;
@@ -116,7 +134,9 @@ void Engine::RunFrame(double measuredDt) {
     // 8. Deferred removals.
     SweepDestroyed();
 
-    // 9. Render and present (windowed only).
+    // 9. Animation poses (both modes, so headless play matches), then render
+    // and present (windowed only).
+    StepAnimators(*this);
     if (onRender) onRender();
 
     // 10. A scene load requested during the frame.
@@ -126,8 +146,44 @@ void Engine::RunFrame(double measuredDt) {
     if (time_.timeScale != scaleAtStart) events_.Emit("timeScale", {{"value", time_.timeScale}});
 }
 
+void Engine::RunPlatformPumps(double realDt) {
+    if (config_.validationOnly) return;
+    for (const PlatformPump& pump : Pumps()) pump(*this, realDt);
+}
+
+void Engine::ShowOverlay(Object* root, OverlayKind kind) {
+    HideOverlay(root);
+    overlays_.push_back({ObjectRef(root), kind});
+}
+
+void Engine::HideOverlay(Object* root) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(),
+                                   [root](const Overlay& o) { return !o.root || o.root.get() == root; }),
+                    overlays_.end());
+}
+
+Object* Engine::inputOverlay() const {
+    for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
+        if (it->kind != OverlayKind::Banner && it->root && it->root->ActiveInHierarchy()) return it->root.get();
+    return nullptr;
+}
+
+bool Engine::gameSuspended() const {
+    for (const Overlay& o : overlays_)
+        if (o.kind == OverlayKind::FullScreen && o.root && o.root->ActiveInHierarchy()) return true;
+    return false;
+}
+
 void Engine::ApplyPlatformEvents() {
     primaryPressed_ = false;
+    // Under an overlay that takes input, presses reach only its controls.
+    Object* modal = inputOverlay();
+    auto underModal = [modal, this](const std::string& control) {
+        Object* o = FindByName(control);
+        for (; o; o = o->parent())
+            if (o == modal) return true;
+        return false;
+    };
     currentEvents_.assign(pendingEvents_.begin(), pendingEvents_.end());
     pendingEvents_.clear();
     auto eachCreated = [this](auto&& fn) {
@@ -137,8 +193,17 @@ void Engine::ApplyPlatformEvents() {
     for (const PlatformEvent& e : currentEvents_) {
         using K = PlatformEvent::Kind;
         switch (e.kind) {
-            case K::PrimaryPress: primaryPressed_ = true; break;
+            case K::PrimaryPress:
+                if (!modal) primaryPressed_ = true;
+                break;
             case K::ControlPress:
+                if (modal) {
+                    if (underModal(e.name))
+                        PressControl(e.name);
+                    else
+                        events_.Emit("controlMissed", {{"name", e.name}, {"reason", "covered"}});
+                    break;
+                }
                 primaryPressed_ = true;
                 PressControl(e.name);
                 break;

@@ -65,6 +65,20 @@ struct PlatformEvent {
     std::function<void()> callback;
 };
 
+// Work of the platform stand-ins (advertising timers, finished background
+// requests) that runs at the start of every frame, on the main thread, before
+// input: their callbacks arrive between frames. `realDt` is this frame's
+// unscaled duration.
+using PlatformPump = std::function<void(Engine& engine, double realDt)>;
+void RegisterPlatformPump(PlatformPump pump);
+
+// Something the platform draws over the game. A banner takes no input; a
+// dialog takes every press while it is up; a full-screen overlay (an
+// advertisement) also suspends the game's frames, as a phone does while
+// another activity is in front: no behaviour hook, physics or sequence runs
+// and game time stands still until it goes.
+enum class OverlayKind { Banner, Dialog, FullScreen };
+
 struct EngineConfig {
     std::string contentDir = VANTREL_CONTENT_DIR;
     std::string storePath;  // empty: in-memory store
@@ -106,6 +120,19 @@ public:
     bool primaryPressed() const { return primaryPressed_; }
     // Called by the window back end each frame it runs.
     std::function<void()> onRender;
+
+    // --- platform overlays (drawn last, in the order shown) -------------------
+    struct Overlay {
+        ObjectRef root;
+        OverlayKind kind = OverlayKind::Banner;
+    };
+    // `root` should be kept alive; an overlay whose object is gone is dropped.
+    void ShowOverlay(Object* root, OverlayKind kind);
+    void HideOverlay(Object* root);
+    const std::vector<Overlay>& overlays() const { return overlays_; }
+    // The topmost overlay that takes input, or null.
+    Object* inputOverlay() const;
+    bool gameSuspended() const;
 
     // --- time, store, randomness, events -----------------------------------------
     Time& time() { return time_; }
@@ -180,6 +207,7 @@ private:
         std::vector<Object*> objects;  // in scene order
     };
 
+    void RunPlatformPumps(double realDt);
     void ApplyPlatformEvents();
     void RunFirstFrameSteps();
     void RunPhysics();
@@ -224,6 +252,7 @@ private:
     std::deque<SequenceSlot> sequences_;
     std::deque<PlatformEvent> pendingEvents_;
     std::vector<PlatformEvent> currentEvents_;
+    std::vector<Overlay> overlays_;
     std::vector<ContactEvent> contactEvents_;
     std::string pressedControl_;
     Camera* mainCamera_ = nullptr;

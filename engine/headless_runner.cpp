@@ -203,7 +203,7 @@ void GameSession::PostScriptEvents(int frame) {
     }
 }
 
-int RunHeadless(const RunnerOptions& options) {
+int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>& prepare) {
     std::ofstream eventsFile;
     if (!options.eventsPath.empty()) {
         eventsFile.open(options.eventsPath, std::ios::trunc);
@@ -228,6 +228,7 @@ int RunHeadless(const RunnerOptions& options) {
         for (const Json& e : engine.events().events()) eventsFile << e.dump() << "\n";
         engine.events().sink = [&eventsFile](const Json& e) { eventsFile << e.dump() << "\n"; };
     }
+    if (prepare) prepare(engine);
     for (int f = 1; f <= options.frames && !engine.quitRequested(); ++f) {
         session->PostScriptEvents(f);
         engine.RunFrame(1.0 / 60.0);

@@ -14,6 +14,7 @@
 //   FRAME set KEY int N | FRAME set KEY str TEXT | FRAME delete KEY
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ private:
 };
 
 // Runs --headless; returns the process exit status (2 for bad content or script).
-int RunHeadless(const RunnerOptions& options);
+// `prepare`, when given, sees the engine after the first scene load and
+// before frame 1 (the off-screen renderer hooks its render phase there).
+int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>& prepare = {});
 
 }  // namespace vt

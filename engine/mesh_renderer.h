@@ -1,5 +1,11 @@
 #pragma once
 // Drawable meshes made from procedural shapes, and the materials they use.
+// Shapes, centred on the origin: box 1x1x1, sphere of diameter 1, capsule and
+// cylinder of radius 0.5 and height 2 along y, plane 1x1 on xz facing up,
+// cone of radius 0.5 and height 1. Material textures are procedural:
+// "checker", "stripes", "gradient", "noise", "stars" (sky). Keywords the
+// renderer honours on the material or the renderer: "_EMISSION" (adds the
+// emission colour), "_WHITEMAP" (a white flash), "_NORMALMAP" (a fine bump).
 
 #include <string>
 #include <vector>
@@ -38,10 +44,13 @@ public:
     enum class Shape { Box, Cylinder, Sphere, Capsule, Plane, Cone };
     Shape shape = Shape::Box;
     Material* material = nullptr;
-    // The object's own material colour; game code writes it.
+    // The object's own material colour; game code reads and writes it. Left
+    // white in the scene, it starts as the material's colour.
     Color color{1, 1, 1, 1};
     bool castShadows = true;
     std::vector<std::string> keywords;  // the instance's enabled shader keywords
+    // Above 0: drawn after the interface, over elements of lower order.
+    int32_t sortingOrder = 0;
     // The instance's "_MainTex"; null shows the material's own texture.
     Texture* mainTexture = nullptr;
 
@@ -50,6 +59,9 @@ public:
     bool IsKeywordEnabled(const std::string& keyword) const;
 
     static void DescribeFields(FieldTable<MeshRenderer>& t);
+
+protected:
+    void OnAttach() override;
 };
 
 }  // namespace vt

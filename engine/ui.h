@@ -16,8 +16,9 @@ public:
     enum class Shape { Solid, Rounded, Circle, Icon };
     Shape shape = Shape::Solid;
     Color color{1, 1, 1, 1};
-    std::string glyph;  // icon text drawn on top
+    std::string glyph;  // icon text drawn on top (an Icon shows only the glyph)
     Color glyphColor{1, 1, 1, 1};
+    float cornerRadius = 32.0f;  // reference pixels, for Rounded
 
     static void DescribeFields(FieldTable<Sprite>& t);
 };

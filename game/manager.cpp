@@ -12,7 +12,7 @@
 #include "game/saved_keys.h"
 #include "levels/level_generator.h"
 #include "obstacles/obstacle.h"
-#include "platform/open_address.h"
+#include "platform/http_client.h"
 #include "player/player.h"
 #include "presentation/sound_manager.h"
 
@@ -218,7 +218,7 @@ void Manager::DescribeFields(vt::FieldTable<Manager>& t) {
     t.Validate([](const Manager& m, vt::LoadContext& ctx) {
         for (auto [field, address] : {std::pair{"creditsAddressA", &m.creditsAddressA},
                                       std::pair{"creditsAddressB", &m.creditsAddressB}})
-            if (!platform::IsWebAddress(*address))
+            if (!vt::platform::IsWebAddress(*address))
                 vt::FieldError(ctx, field, "expected an http(s) address, got '" + *address + "'");
     });
     t.Operation("Quit", &Manager::Quit);

@@ -10,7 +10,7 @@
 #include "game/manager.h"
 #include "game/saved_keys.h"
 #include "levels/level_generator.h"
-#include "platform/open_address.h"
+#include "platform/services.h"
 #include "presentation/sound_manager.h"
 
 using vt::Store;
@@ -131,11 +131,11 @@ void Manager::CloseButton() {
 }
 
 void Manager::CreditsWindowManagerA() {
-    if (creditsWindow->activeSelf()) platform::OpenAddress(creditsAddressA);
+    if (creditsWindow->activeSelf()) vt::platform::Addresses().Open(creditsAddressA);
 }
 
 void Manager::CreditsWindowManagerB() {
-    if (creditsWindow->activeSelf()) platform::OpenAddress(creditsAddressB);
+    if (creditsWindow->activeSelf()) vt::platform::Addresses().Open(creditsAddressB);
 }
 
 namespace {

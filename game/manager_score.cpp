@@ -11,6 +11,7 @@
 #include "game/saved_keys.h"
 #include "levels/level_generator.h"
 #include "platform/game_services.h"
+#include "platform/services.h"
 #include "presentation/sound_manager.h"
 
 using vt::Store;
@@ -131,21 +132,21 @@ void Manager::RotateMeshWhenAnimationNotPlayed() {
 
 namespace {
 // The leaderboard of each world (configuration of the game services).
-constexpr const char* kLeaderboardWorld1 = "vantrel_world1";
-constexpr const char* kLeaderboardWorld2 = "vantrel_world2";
+std::string LeaderboardWorld1() { return vt::platform::CurrentSettings().Text("leaderboard.world1"); }
+std::string LeaderboardWorld2() { return vt::platform::CurrentSettings().Text("leaderboard.world2"); }
 
 using Services = vt::platform::GameServices;
 }  // namespace
 
 void Manager::SaveScoreLeaderboardUI() {
     if (logic.reportScoringOperation) return;
-    const char* board;
+    std::string board;
     const char* key;
     if (keys::IsWorld1()) {
-        board = kLeaderboardWorld1;
+        board = LeaderboardWorld1();
         key = keys::kHighScore;
     } else if (keys::IsWorld2()) {
-        board = kLeaderboardWorld2;
+        board = LeaderboardWorld2();
         key = keys::kHighScore2;
     } else {
         return;

@@ -290,9 +290,17 @@ void LevelGenerator::LevelSelection() {
     std::string world = vt::Store().GetString(keys::kWorld);
     if (world == keys::kWorld1) {
         int32_t level = objectManagerment.currentLevel;
-        if (level >= 0 && level < 30) (this->*kWorld1Generators[level])();
+        // through a local copy: GCC 12's sanitizers miscompile a call made
+        // straight out of an array of member-function pointers
+        if (level >= 0 && level < 30) {
+            Generator generate = kWorld1Generators[level];
+            (this->*generate)();
+        }
     } else if (world == keys::kWorld2) {
         int32_t level = objectManagerment.currentLevel2;
-        if (level >= 0 && level < 20) (this->*kWorld2Generators[level])();
+        if (level >= 0 && level < 20) {
+            Generator generate = kWorld2Generators[level];
+            (this->*generate)();
+        }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Plays the sound effects through audio sources placed in the scene.
+// Plays the game's sound effects through audio sources placed in the scene:
+// the voices by fixed index, and the two sounds of a run.
 
 #include <vector>
 
@@ -13,7 +14,8 @@ class AudioSource;
 class SoundManager : public vt::Behaviour {
     VT_CLASS(SoundManager)
 public:
-    std::vector<vt::Ref<vt::AudioSource>> soundSettingsVoice;  // by fixed index
+    // 0 button, 1 thunder, 2 never played, 3 hit, 4 score tally, 5 coin
+    std::vector<vt::Ref<vt::AudioSource>> soundSettingsVoice;
     vt::Ref<vt::AudioSource> runStartup;
     vt::Ref<vt::AudioSource> runLoopingSound;
 
@@ -24,6 +26,9 @@ public:
     void CoinSound();
     void StartupRun();
     void StartupRunStop();
+    void RunLoopingManager();
+
+    void OnFrame() override { RunLoopingManager(); }
 
     static void DescribeFields(vt::FieldTable<SoundManager>& t);
 

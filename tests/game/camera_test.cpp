@@ -12,7 +12,7 @@
 namespace vt::test {
 namespace {
 
-const char* kRun = "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n3 press\n";
+const std::string kRun = std::string(kBareTrack) + "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n3 press\n";
 
 // Plays until the opening move has handed over to the run.
 Manager& RunUntilRunning(ScenePlay& play) {

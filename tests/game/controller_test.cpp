@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ControllerMotion, TimeScaleFollowsTheMotionStateExceptOnTheHomeScreen) {
-    ScenePlay play("5 click PlayButton\n");
+    ScenePlay play(std::string(kBareTrack) + "5 click PlayButton\n");
     play.RunTo(30);
     Manager& m = play.manager();
     m.motionState = Manager::MotionState::Slow;
@@ -123,7 +123,7 @@ TEST(ControllerMotion, TimeScaleFollowsTheMotionStateExceptOnTheHomeScreen) {
 }
 
 TEST(ControllerMotion, MotionStateAndTimeScaleChangesAreEvents) {
-    ScenePlay play("5 click PlayButton\n");
+    ScenePlay play(std::string(kBareTrack) + "5 click PlayButton\n");
     play.RunTo(30);
     play.engine().events().Clear();
     play.manager().motionState = Manager::MotionState::Slow;
@@ -175,7 +175,7 @@ TEST(ControllerStates, FatalContactAtTheFinishRunsTheFinishBranchOnce) {
 }
 
 TEST(ControllerStates, RestartStateLeavesTheStateHandlerIdleWhileTheTickRuns) {
-    ScenePlay play("0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n");
+    ScenePlay play(std::string(kBareTrack) + "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n");
     play.RunTo(5);
     Manager& m = play.manager();
     m.gameState = Manager::GameState::Restart;

@@ -126,7 +126,7 @@ TEST(HomeScreen, CreditsLinksOpenTheirPagesOnlyWhileTheWindowIsOpen) {
         "17 op Manager.CreditsWindowManagerB\n",
         {.frames = 20});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-    auto opened = run.Events("openAddress");
+    auto opened = run.Events("openUrl");
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0]["frame"], 9);
     EXPECT_EQ(opened[0]["address"], "https://freesound.org/");

@@ -16,11 +16,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-const char* kPlayScreen = "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n";
+const std::string kPlayScreen = std::string(kBareTrack) + "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n";
 
 TEST(StartPress, TheFirstPressAfterPlayStartsTheDescentAndTheRun) {
     // the Play click (5) and a press before "homescreen" is written (7) are not start presses
-    ScenePlay play("5 click PlayButton\n7 press\n20 press\n40 press\n");
+    ScenePlay play(std::string(kBareTrack) + "5 click PlayButton\n7 press\n20 press\n40 press\n");
     play.RunTo(19);
     Manager& m = play.manager();
     EXPECT_FALSE(m.cameraMovementManager.startPressed);
@@ -57,7 +57,7 @@ TEST(StartPress, TheFirstPressAfterPlayStartsTheDescentAndTheRun) {
 }
 
 TEST(StartPress, TheCharacterRunsToTheDestinationWithTheCameraFollowing) {
-    GameRun run = RunGame("5 click PlayButton\n30 press\n", {.frames = 1200});
+    GameRun run = RunGame(std::string(kBareTrack) + "5 click PlayButton\n30 press\n", {.frames = 1200});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     const Json& m = run.dump["manager"];
     EXPECT_EQ(m["player"]["position"], Json::array({0.0, 0.0, 100.0}));
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartPressMarkers,
 TEST(TapHint, ShownOnWorldOneLevelOneUntilTheFirstStartPress) {
     std::string dataDir;
     {
-        ScenePlay play(std::string(kPlayScreen) + "10 press\n");
+        ScenePlay play(std::string(kPlayScreen) + "0 set level int 0\n10 press\n");
         play.RunTo(9);
         Manager& m = play.manager();
         EXPECT_TRUE(m.tapToRunObject->enabled());
@@ -180,7 +180,7 @@ TEST(TapHint, ShownOnWorldOneLevelOneUntilTheFirstStartPress) {
     again.RunTo(5);
     EXPECT_FALSE(again.manager().tapToRunObject->enabled()) << "the marker keeps it hidden";
 
-    ScenePlay level2(std::string(kPlayScreen) + "0 set level int 1\n");
+    ScenePlay level2(kPlayScreen + "0 set level int 1\n");
     level2.RunTo(5);
     EXPECT_FALSE(level2.manager().tapToRunObject->enabled());
 }
@@ -200,7 +200,7 @@ TEST(BackToHome, OfferedAfterAGameOverHiddenAfterTheStartPressAndTheButtonLeadsH
     }
     {
         // Play offers the button too, and deletes the marker
-        ScenePlay play("5 click PlayButton\n40 press\n");
+        ScenePlay play(std::string(kBareTrack) + "5 click PlayButton\n40 press\n");
         play.RunTo(30);
         EXPECT_TRUE(play.manager().buttonToHome->activeSelf());
         EXPECT_FALSE(play.store().HasKey(keys::kHomeButton));

@@ -19,6 +19,10 @@
 
 namespace vt::test {
 
+// World 1 past its last level: the scene's own track and finish with no level
+// content, so runs of the controller and camera do not depend on level design.
+inline constexpr const char* kBareTrack = "0 set level int 30\n";
+
 // A copy of the game's content whose main scene is changed by `patch`
 // (scene settings that a test needs on, such as the developer switches).
 inline std::string PatchedContent(const std::function<void(Json& mainScene)>& patch) {

@@ -81,6 +81,25 @@ INSTANTIATE_TEST_SUITE_P(
         CounterCase{"UnknownWorld", "world3", 0, 0, nullptr, "1", 0, 0, {}, {"homescreen"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LevelSelection, AnEmptyTemplateListOrAMissingTemplateIsALoadError) {
+    struct Case {
+        std::function<void(Json&)> patch;
+        const char* message;
+    } cases[] = {
+        {[](Json& g) { g["levelDesignManager"]["level7Objects"] = Json::array(); }, "level7Objects"},
+        {[](Json& g) { g["levelDesignManager2"]["level20Objects"] = Json::array({"w2_level99"}); }, "w2_level99"},
+        {[](Json& g) { g["skybox"]["materials"] = Json::array({"sky_morning"}); }, "materials"},
+    };
+    for (const Case& c : cases) {
+        std::string content =
+            PatchedContent([&](Json& scene) { c.patch(*SceneComponent(scene, "level_generator", "LevelGenerator")); });
+        GameRun run = RunGame("", {.frames = 2, .contentDir = content});
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_NE(run.errorOutput.find("object 'level_generator'"), std::string::npos) << run.errorOutput;
+        EXPECT_NE(run.errorOutput.find(c.message), std::string::npos) << run.errorOutput;
+    }
+}
+
 TEST(LevelSelection, BackOnTheHomeScreenNothingIsBuiltUntilPlay) {
     GameRun run = RunGame("0 set gameplaystart str gameplaystart\n0 set level int 4\n20 click PlayButton\n",
                           {.frames = 30});

@@ -1,0 +1,473 @@
+#include "engine/media/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/camera.h"
+#include "engine/effects.h"
+#include "engine/engine.h"
+#include "engine/light.h"
+#include "engine/media/shaders.h"
+#include "engine/media/shapes.h"
+#include "engine/mesh_renderer.h"
+#include "engine/skybox.h"
+
+namespace vt::media {
+
+namespace {
+
+glm::vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec3 ToVec3(Color c) { return {c.r, c.g, c.b}; }
+
+int TextureCode(const std::string& name) {
+    if (name == "checker") return 1;
+    if (name == "stripes") return 2;
+    if (name == "gradient") return 3;
+    if (name == "noise") return 4;
+    return 0;
+}
+
+bool HasKeyword(const std::vector<std::string>& list, const char* k) {
+    return std::find(list.begin(), list.end(), k) != list.end();
+}
+
+// A small deterministic hash for particle directions.
+float Hash(uint32_t n) {
+    n = (n << 13U) ^ n;
+    n = n * (n * n * 15731U + 789221U) + 1376312589U;
+    return static_cast<float>(n & 0x7fffffffU) / static_cast<float>(0x7fffffff);
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+    lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment);
+    depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment);
+    sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    colored_.Build("colored", shaders::kColoredVertex, shaders::kColoredFragment);
+    worldText_.Build("worldText", shaders::kWorldTextVertex, shaders::kWorldTextFragment);
+    ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment);
+    BuildMeshes();
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &dynamicVao_);
+    glGenBuffers(1, &dynamicVbo_);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the shadow map framebuffer is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+Renderer::~Renderer() {
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &dynamicVao_);
+    glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+}
+
+void Renderer::BuildMeshes() {
+    for (int i = 0; i < 6; ++i) {
+        MeshData d = BuildShape(static_cast<MeshRenderer::Shape>(i));
+        GpuMesh& m = meshes_[i];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ebo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(uint32_t)),
+                     d.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        m.count = static_cast<GLsizei>(d.indices.size());
+        glBindVertexArray(0);
+    }
+}
+
+std::string Renderer::rendererName() const {
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return std::string(r ? r : "?") + " | " + (v ? v : "?");
+}
+
+// --- history --------------------------------------------------------------------
+
+void Renderer::Update(Engine& engine) {
+    ++frame_;
+    double now = engine.time().time;
+    for (TrailRenderer* t : engine.FindAll<TrailRenderer>()) {
+        Trail& trail = trails_[t];
+        if (trail.owner != t->object().handle()) trail = Trail{t->object().handle(), {}, 0};
+        trail.seenFrame = frame_;
+        while (!trail.points.empty() && now - trail.points.front().time > t->time) trail.points.pop_front();
+        if (!t->IsActiveAndEnabled()) {
+            trail.points.clear();
+            continue;
+        }
+        if (!t->emitting) continue;
+        Vec3 p = t->object().Position();
+        if (trail.points.empty() || Distance(trail.points.back().position, p) > 0.05f)
+            trail.points.push_back({p, now});
+        else
+            trail.points.back().time = now;
+    }
+    for (auto it = trails_.begin(); it != trails_.end();) {
+        if (it->second.seenFrame != frame_)
+            it = trails_.erase(it);
+        else
+            ++it;
+    }
+}
+
+// --- the frame --------------------------------------------------------------------
+
+void Renderer::CollectItems(Engine& engine, const CameraView& view) {
+    opaque_.clear();
+    transparent_.clear();
+    overlay_.clear();
+    for (MeshRenderer* r : engine.FindAll<MeshRenderer>()) {
+        if (!r->IsActiveAndEnabled()) continue;
+        const Object& o = r->object();
+        DrawItem item;
+        item.mesh = &meshes_[static_cast<int>(r->shape)];
+        item.model = o.WorldMatrix();
+        item.color = ToVec4(r->color);
+        const Material* m = r->material;
+        bool emission = m && (HasKeyword(m->keywords, "_EMISSION") || HasKeyword(r->keywords, "_EMISSION") ||
+                              m->emission.r + m->emission.g + m->emission.b > 0);
+        item.emission = emission ? ToVec3(m->emission) : glm::vec3(0);
+        const std::string& texture = r->mainTexture ? r->mainTexture->image : m ? m->texture : std::string();
+        item.texture = TextureCode(texture);
+        item.flags = texture == "white" ? 1 : 0;
+        if (HasKeyword(r->keywords, "_WHITEMAP") || (m && HasKeyword(m->keywords, "_WHITEMAP"))) item.flags |= 1;
+        if (HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"))) item.flags |= 2;
+        item.castShadows = r->castShadows;
+        item.depth = glm::dot(Vec3(item.model[3]) - view.position, view.forward);
+        item.sortingOrder = r->sortingOrder;
+        if (item.sortingOrder > 0)
+            overlay_.push_back(item);
+        else if (item.color.a < 0.999f)
+            transparent_.push_back(item);
+        else
+            opaque_.push_back(item);
+    }
+    std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    std::stable_sort(overlay_.begin(), overlay_.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.sortingOrder < b.sortingOrder; });
+}
+
+void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth_.Use();
+    depth_.Set("uLightSpace", lightSpace);
+    for (const DrawItem& i : opaque_) {
+        if (!i.castShadows) continue;
+        depth_.Set("uModel", i.model);
+        glBindVertexArray(i.mesh->vao);
+        glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
+    const Material* sky = engine.renderSettings.skybox;
+    if (Camera* cam = ActiveCamera(engine))
+        if (const Skybox* s = cam->object().Get<Skybox>(); s && s->enabled() && s->material) sky = s->material;
+    if (!sky) return;
+    glDisable(GL_DEPTH_TEST);
+    sky_.Use();
+    sky_.Set("uInvViewProj", glm::inverse(view.projection * view.view));
+    sky_.Set("uTop", ToVec3(sky->skyTop));
+    sky_.Set("uHorizon", ToVec3(sky->skyHorizon));
+    sky_.Set("uGround", ToVec3(sky->color) * 0.6f);
+    sky_.Set("uSunDir", sunDir);
+    sky_.Set("uSunColor", sky->texture == "stars" ? glm::vec3(0.3f, 0.3f, 0.35f) : glm::vec3(1.0f, 0.9f, 0.7f));
+    sky_.Set("uStars", sky->texture == "stars" ? 1 : 0);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows,
+                         bool overlay) {
+    const RenderSettings& rs = engine.renderSettings;
+    lit_.Use();
+    lit_.Set("uViewProj", view.projection * view.view);
+    lit_.Set("uLightSpace", lightSpace);
+    lit_.Set("uCamPos", view.position);
+    lit_.Set("uAmbientSky", ToVec3(rs.ambient));
+    lit_.Set("uAmbientGround", ToVec3(rs.ambientGround));
+    lit_.Set("uFogOn", rs.fog && !overlay ? 1 : 0);
+    lit_.Set("uFogColor", ToVec3(rs.fogColor));
+    lit_.Set("uFogRange", glm::vec2(rs.fogStart, rs.fogEnd));
+    lit_.Set("uShadowOn", shadows ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    lit_.Set("uShadow", 0);
+
+    const Light* sun = nullptr;
+    int points = 0;
+    for (Light* l : engine.FindAll<Light>()) {
+        if (!l->IsActiveAndEnabled()) continue;
+        if (l->type == Light::Type::Directional) {
+            if (!sun || (l->shadows && !sun->shadows)) sun = l;
+        } else if (points < 4) {
+            std::string i = std::to_string(points);
+            lit_.Set(("uPointPos[" + i + "]").c_str(), l->object().Position());
+            lit_.Set(("uPointColor[" + i + "]").c_str(), ToVec3(l->color) * l->intensity);
+            lit_.Set(("uPointRange[" + i + "]").c_str(), std::max(l->range, 0.01f));
+            ++points;
+        }
+    }
+    lit_.Set("uPointCount", points);
+    lit_.Set("uHasSun", sun ? 1 : 0);
+    if (sun) {
+        lit_.Set("uSunDir", glm::normalize(sun->object().Forward()));
+        lit_.Set("uSunColor", ToVec3(sun->color) * sun->intensity);
+    }
+    auto draw = [&](const DrawItem& i) {
+        lit_.Set("uModel", i.model);
+        lit_.Set("uNormalMat", glm::mat3(glm::inverseTranspose(i.model)));
+        lit_.Set("uColor", i.color);
+        lit_.Set("uEmission", i.emission);
+        lit_.Set("uTexture", i.texture);
+        lit_.Set("uFlags", i.flags);
+        glBindVertexArray(i.mesh->vao);
+        glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    };
+    if (overlay) {
+        for (const DrawItem& i : overlay_) draw(i);
+        return;
+    }
+    for (const DrawItem& i : opaque_) draw(i);
+    if (transparent_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const DrawItem& i : transparent_) draw(i);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void Renderer::DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj) {
+    if (data.empty()) return;
+    colored_.Use();
+    colored_.Set("uViewProj", viewProj);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(data.size() / 7));
+    ++drawCalls_;
+}
+
+void Renderer::DrawTrails(Engine& engine, const CameraView& view) {
+    std::vector<float> data;
+    double now = engine.time().time;
+    auto push = [&](Vec3 p, glm::vec4 c) { data.insert(data.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
+    for (auto& [component, trail] : trails_) {
+        if (trail.points.size() < 1) continue;
+        const TrailRenderer* t = component;
+        std::vector<TrailPoint> pts(trail.points.begin(), trail.points.end());
+        if (t->IsActiveAndEnabled() && t->emitting) pts.push_back({t->object().Position(), now});
+        if (pts.size() < 2) continue;
+        glm::vec4 base = ToVec4(t->color);
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            Vec3 a = pts[i].position, b = pts[i + 1].position;
+            Vec3 seg = b - a;
+            if (glm::length(seg) < 1e-5f) continue;
+            Vec3 side = glm::cross(seg, view.position - a);
+            if (glm::length(side) < 1e-6f) continue;
+            side = glm::normalize(side);
+            auto fade = [&](double time) {
+                float life = t->time > 0 ? static_cast<float>(1.0 - (now - time) / t->time) : 1.0f;
+                return std::clamp(life, 0.0f, 1.0f);
+            };
+            float fa = fade(pts[i].time), fb = fade(pts[i + 1].time);
+            Vec3 wa = side * (t->width * 0.5f * fa), wb = side * (t->width * 0.5f * fb);
+            glm::vec4 ca = base, cb = base;
+            ca.a *= fa;
+            cb.a *= fb;
+            push(a - wa, ca);
+            push(a + wa, ca);
+            push(b + wb, cb);
+            push(a - wa, ca);
+            push(b + wb, cb);
+            push(b - wb, cb);
+        }
+    }
+    DrawColoredTriangles(data, view.projection * view.view);
+}
+
+void Renderer::DrawParticles(Engine& engine, const CameraView& view) {
+    std::vector<float> data;
+    double now = engine.time().realTime;
+    Quat camRot = LookRotation(view.forward, view.up);
+    Vec3 right = camRot * kRight, up = camRot * kUp;
+    for (ParticleSystem* ps : engine.FindAll<ParticleSystem>()) {
+        if (!ps->IsActiveAndEnabled() || ps->playedAt < 0) continue;
+        auto age = static_cast<float>(now - ps->playedAt);
+        if (age > ps->lifetime || ps->lifetime <= 0) continue;
+        Vec3 origin = ps->object().Position();
+        float k = age / ps->lifetime;
+        glm::vec4 c = ToVec4(ps->color);
+        c.a *= 1.0f - k;
+        auto seed = static_cast<uint32_t>(ps->creationIndex() * 7919);
+        for (int i = 0; i < ps->burstCount; ++i) {
+            auto n = seed + static_cast<uint32_t>(i) * 3U;
+            Vec3 dir(Hash(n) * 2 - 1, Hash(n + 1) * 1.2f + 0.2f, Hash(n + 2) * 2 - 1);
+            dir = glm::normalize(dir) * ps->speed * (0.5f + 0.5f * Hash(n + 7));
+            Vec3 p = origin + dir * age + Vec3(0, -4.9f, 0) * age * age;
+            float h = ps->size * 0.5f * (1.0f - 0.5f * k);
+            Vec3 r = right * h, u = up * h;
+            auto push = [&](Vec3 q) { data.insert(data.end(), {q.x, q.y, q.z, c.r, c.g, c.b, c.a}); };
+            push(p - r - u);
+            push(p + r - u);
+            push(p + r + u);
+            push(p - r - u);
+            push(p + r + u);
+            push(p - r + u);
+        }
+    }
+    DrawColoredTriangles(data, view.projection * view.view);
+}
+
+void Renderer::DrawText3D(Engine& engine, const CameraView& view) {
+    Quat camRot = LookRotation(view.forward, view.up);
+    Vec3 right = camRot * kRight, up = camRot * kUp;
+    worldText_.Use();
+    worldText_.Set("uViewProj", view.projection * view.view);
+    worldText_.Set("uTex", 0);
+    glBindVertexArray(emptyVao_);
+    glActiveTexture(GL_TEXTURE0);
+    for (Text3D* t : engine.FindAll<Text3D>()) {
+        if (!t->IsActiveAndEnabled() || t->text.empty()) continue;
+        if (auto* r = t->object().Get<MeshRenderer>(); r && !r->IsActiveAndEnabled()) continue;
+        const TextTexture* tex = text_.Get(t->text, 96, true);
+        if (!tex || tex->height == 0) continue;
+        Vec3 scale = t->object().LossyScale();
+        float h = t->size * std::abs(scale.y);
+        if (h <= 0) continue;
+        float w = h * static_cast<float>(tex->width) / static_cast<float>(tex->height);
+        worldText_.Set("uCenter", t->object().Position());
+        worldText_.Set("uRight", right * w);
+        worldText_.Set("uUp", up * h);
+        worldText_.Set("uColor", ToVec4(t->color));
+        glBindTexture(GL_TEXTURE_2D, tex->texture);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++drawCalls_;
+    }
+}
+
+void Renderer::Draw(Engine& engine, int width, int height) {
+    drawCalls_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    Camera* cam = ActiveCamera(engine);
+    Color bg = cam ? cam->background : Color{0, 0, 0, 1};
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam) {
+        CameraView view = MakeCameraView(*cam, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1);
+        CollectItems(engine, view);
+        const Light* sun = nullptr;
+        for (Light* l : engine.FindAll<Light>())
+            if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))
+                sun = l;
+        Vec3 sunDir = sun ? glm::normalize(sun->object().Forward()) : Vec3(0, -1, 0);
+        glm::mat4 lightSpace(1);
+        bool shadows = sun && sun->shadows;
+        if (shadows) {
+            Vec3 centre = view.position + view.forward * 22.0f;
+            Vec3 up = std::abs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+            glm::mat4 lv = glm::lookAtRH(centre - sunDir * 80.0f, centre, up);
+            glm::mat4 lp = glm::orthoRH_NO(-36.0f, 36.0f, -36.0f, 36.0f, 1.0f, 180.0f);
+            lightSpace = lp * lv;
+            DrawShadowMap(lightSpace);
+            glViewport(0, 0, width, height);
+        }
+        DrawSky(engine, view, sunDir);
+        DrawItems(engine, view, lightSpace, shadows, false);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        DrawTrails(engine, view);
+        DrawParticles(engine, view);
+        DrawText3D(engine, view);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        DrawInterface(engine, width, height);
+        if (!overlay_.empty()) {
+            glEnable(GL_DEPTH_TEST);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            DrawItems(engine, view, lightSpace, false, true);
+        }
+    } else {
+        DrawInterface(engine, width, height);
+    }
+    text_.EndFrame();
+}
+
+std::vector<uint8_t> Renderer::ReadPixels(int width, int height) const {
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows run bottom to top
+    std::vector<uint8_t> flipped(rows.size());
+    size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.begin() + static_cast<long>(static_cast<size_t>(height - 1 - y) * stride), stride,
+                    flipped.begin() + static_cast<long>(static_cast<size_t>(y) * stride));
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return flipped;
+}
+
+}  // namespace vt::media

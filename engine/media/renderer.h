@@ -1,0 +1,98 @@
+#pragma once
+// The GL 3.3 renderer: draws the scene graph as it is after a frame (lit,
+// fogged meshes with the sun's shadow map, point lights, sky, trails,
+// particle bursts, 3D text), then the interface canvas over it. Nothing in
+// the game code knows about GL; this reads the engine's data components.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/camera_view.h"
+#include "engine/handle.h"
+#include "engine/media/gl_shader.h"
+#include "engine/media/text_cache.h"
+
+namespace vt {
+class Engine;
+class TrailRenderer;
+}  // namespace vt
+
+namespace vt::media {
+
+class Renderer {
+public:
+    // Needs a current GL 3.3 core context. Throws std::runtime_error when a
+    // shader does not build.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Records what needs history (trail points); call every frame, drawn or not.
+    void Update(Engine& engine);
+    // Draws the frame into the current framebuffer of `width` x `height` pixels.
+    void Draw(Engine& engine, int width, int height);
+
+    // The last drawn frame as RGBA rows, top row first.
+    std::vector<uint8_t> ReadPixels(int width, int height) const;
+    std::string rendererName() const;
+
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+    };
+    struct DrawItem {
+        const GpuMesh* mesh;
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec3 emission;
+        int texture;
+        int flags;
+        bool castShadows;
+        float depth;
+        int sortingOrder;
+    };
+    struct TrailPoint {
+        Vec3 position;
+        double time;
+    };
+    struct Trail {
+        ObjectHandle owner;
+        std::deque<TrailPoint> points;
+        uint64_t seenFrame = 0;
+    };
+
+    void BuildMeshes();
+    void CollectItems(Engine& engine, const CameraView& view);
+    void DrawShadowMap(const glm::mat4& lightSpace);
+    void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir);
+    void DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows, bool overlay);
+    void DrawTrails(Engine& engine, const CameraView& view);
+    void DrawParticles(Engine& engine, const CameraView& view);
+    void DrawText3D(Engine& engine, const CameraView& view);
+    void DrawInterface(Engine& engine, int width, int height);
+    void DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj);
+
+    Shader lit_, depth_, sky_, colored_, worldText_, ui_;
+    GpuMesh meshes_[6];
+    GLuint emptyVao_ = 0;
+    GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 2048;
+    std::vector<DrawItem> opaque_, transparent_, overlay_;
+    std::unordered_map<const TrailRenderer*, Trail> trails_;
+    TextCache text_;
+    uint64_t frame_ = 0;
+    int drawCalls_ = 0;
+};
+
+}  // namespace vt::media

@@ -1,0 +1,240 @@
+#pragma once
+// GLSL 3.30 sources of the renderer's programs.
+
+namespace vt::media::shaders {
+
+inline const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightSpace;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec4 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = normalize(uNormalMat * aNormal);
+    vLocal = aPos;
+    vLight = uLightSpace * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec4 vLight;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uTexture;   // 0 none, 1 checker, 2 stripes, 3 gradient, 4 noise
+uniform int uFlags;     // 1 white flash, 2 bump
+uniform int uHasSun;
+uniform vec3 uSunDir;   // the way the light travels
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCamPos;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uPointCount;
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
+uniform int uShadowOn;
+uniform sampler2DShadow uShadow;
+
+float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+
+float Shadow(float ndl) {
+    if (uShadowOn == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float bias = 0.0015 + 0.002 * (1.0 - ndl);
+    vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+    float s = 0.0;
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    return s * 0.25;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if ((uFlags & 2) != 0) n = normalize(n + 0.05 * (vec3(hash(floor(vWorld * 8.0)), hash(floor(vWorld * 8.0) + 3.1), hash(floor(vWorld * 8.0) + 7.7)) - 0.5));
+    vec3 base = uColor.rgb;
+    if (uTexture == 1) {
+        float c = mod(floor(vWorld.x * 0.5) + floor(vWorld.z * 0.5), 2.0);
+        base *= mix(0.82, 1.0, c);
+    } else if (uTexture == 2) {
+        base *= mix(0.8, 1.0, step(0.5, fract(vWorld.z * 0.25)));
+    } else if (uTexture == 3) {
+        base *= mix(0.65, 1.1, clamp(vLocal.y + 0.5, 0.0, 1.0));
+    } else if (uTexture == 4) {
+        base *= 0.85 + 0.3 * hash(floor(vWorld * 4.0));
+    }
+    if ((uFlags & 1) != 0) base = mix(base, vec3(1.0), 0.85);
+    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    if (uHasSun != 0) {
+        float ndl = max(dot(n, -uSunDir), 0.0);
+        light += uSunColor * ndl * Shadow(ndl);
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i] - vWorld;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
+    }
+    vec3 color = base * light + uEmission;
+    if (uFogOn != 0) {
+        float dist = length(vWorld - uCamPos);
+        float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+        color = mix(color, uFogColor, f);
+    }
+    fragColor = vec4(color, uColor.a);
+}
+)";
+
+inline const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightSpace;
+void main() { gl_Position = uLightSpace * uModel * vec4(aPos, 1.0); }
+)";
+
+inline const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.9999, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uStars;
+float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float t = dir.y;
+    vec3 c = t >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.55, t)) : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -t));
+    float sun = max(dot(dir, -uSunDir), 0.0);
+    c += uSunColor * (pow(sun, 400.0) * 1.5 + pow(sun, 12.0) * 0.15);
+    if (uStars != 0 && t > 0.0) {
+        vec3 cell = floor(dir * 320.0);
+        float h = hash(cell);
+        if (h > 0.996) c += vec3(0.9) * smoothstep(0.0, 0.3, t) * (h - 0.996) * 250.0;
+    }
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+inline const char* kColoredVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+
+inline const char* kColoredFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+// A textured quad in the world (3D text), facing the camera.
+inline const char* kWorldTextVertex = R"(#version 330 core
+uniform mat4 uViewProj;
+uniform vec3 uCenter;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+void main() {
+    vec2 c = vec2((gl_VertexID == 1 || gl_VertexID == 2 || gl_VertexID == 4) ? 1.0 : 0.0,
+                  (gl_VertexID == 2 || gl_VertexID == 4 || gl_VertexID == 5) ? 1.0 : 0.0);
+    vUv = vec2(c.x, 1.0 - c.y);
+    vec3 p = uCenter + uRight * (c.x - 0.5) + uUp * (c.y - 0.5);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+inline const char* kWorldTextFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+void main() {
+    float a = texture(uTex, vUv).a;
+    fragColor = vec4(uColor.rgb, uColor.a * a);
+}
+)";
+
+// Interface quads in window pixels (origin bottom left): solid, rounded,
+// circle, or a texture's alpha (text).
+inline const char* kUiVertex = R"(#version 330 core
+uniform vec2 uScreen;
+uniform vec4 uRect;   // x, y, width, height
+out vec2 vLocal;
+void main() {
+    vec2 c = vec2((gl_VertexID == 1 || gl_VertexID == 2 || gl_VertexID == 4) ? 1.0 : 0.0,
+                  (gl_VertexID == 2 || gl_VertexID == 4 || gl_VertexID == 5) ? 1.0 : 0.0);
+    vLocal = c;
+    vec2 p = uRect.xy + c * uRect.zw;
+    gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kUiFragment = R"(#version 330 core
+in vec2 vLocal;
+out vec4 fragColor;
+uniform vec4 uRect;
+uniform vec4 uColor;
+uniform int uMode;      // 0 solid, 1 rounded, 2 circle, 3 texture alpha
+uniform float uRadius;  // pixels
+uniform float uFill;    // 0..1 from the left
+uniform sampler2D uTex;
+void main() {
+    if (vLocal.x > uFill) discard;
+    float a = 1.0;
+    vec2 size = uRect.zw;
+    vec2 p = vLocal * size;
+    if (uMode == 1) {
+        float r = min(uRadius, 0.5 * min(size.x, size.y));
+        vec2 q = abs(p - size * 0.5) - (size * 0.5 - vec2(r));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        a = clamp(0.5 - d, 0.0, 1.0);
+    } else if (uMode == 2) {
+        float r = 0.5 * min(size.x, size.y);
+        float d = length(p - size * 0.5) - r;
+        a = clamp(0.5 - d, 0.0, 1.0);
+    } else if (uMode == 3) {
+        a = texture(uTex, vec2(vLocal.x, 1.0 - vLocal.y)).a;
+    }
+    fragColor = vec4(uColor.rgb, uColor.a * a);
+}
+)";
+
+}  // namespace vt::media::shaders

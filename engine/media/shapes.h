@@ -1,0 +1,28 @@
+#pragma once
+// Triangle meshes of the procedural shapes, in the sizes the contact volumes
+// use: box 1x1x1, sphere of diameter 1, capsule and cylinder of radius 0.5
+// and height 2 along y, plane 1x1 on xz facing up, cone of radius 0.5 and
+// height 1 with its base at y = -0.5. All are centred on the origin.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/mesh_renderer.h"
+
+namespace vt::media {
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+struct MeshData {
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+MeshData BuildShape(MeshRenderer::Shape shape);
+
+}  // namespace vt::media

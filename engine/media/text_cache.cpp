@@ -1,0 +1,101 @@
+#include "engine/media/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+namespace vt::media {
+
+namespace {
+std::string FindFont(const char* file) {
+    for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/", "/usr/local/share/fonts/"}) {
+        std::string p = std::string(dir) + file;
+        if (std::filesystem::exists(p)) return p;
+    }
+    return {};
+}
+}  // namespace
+
+TextCache::TextCache() {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        std::cerr << "vantrel: text is not available: " << TTF_GetError() << "\n";
+        return;
+    }
+    regularPath_ = FindFont("DejaVuSans.ttf");
+    boldPath_ = FindFont("DejaVuSans-Bold.ttf");
+    if (boldPath_.empty()) boldPath_ = regularPath_;
+    if (regularPath_.empty())
+        std::cerr << "vantrel: the DejaVu fonts are missing (install fonts-dejavu-core); text is not drawn\n";
+}
+
+TextCache::~TextCache() {
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.texture);
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    if (TTF_WasInit()) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int pixelSize, bool bold) {
+    uint64_t key = static_cast<uint64_t>(pixelSize) * 2 + (bold ? 1 : 0);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+    fonts_[key] = f;
+    return f;
+}
+
+const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth) {
+    if (text.empty() || regularPath_.empty()) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 512);
+    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "|" + text;
+    auto it = textures_.find(key);
+    if (it != textures_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second;
+    }
+    TTF_Font* font = Font(pixelSize, bold);
+    if (!font) return nullptr;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = wrapWidth > 0 || text.find('\n') != std::string::npos
+                         ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                                          static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0))
+                         : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return nullptr;
+    TextTexture t;
+    t.width = rgba->w;
+    t.height = rgba->h;
+    t.lastUsed = frame_;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(rgba);
+    return &(textures_[key] = t);
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            glDeleteTextures(1, &it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace vt::media

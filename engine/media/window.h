@@ -1,0 +1,68 @@
+#pragma once
+// The SDL2 window with its GL 3.3 core context, and the translation of its
+// events into the engine's platform events: the primary press (left mouse
+// button or the first touch) goes to the control under it, if any; focus,
+// minimise and hide become focus and pause events; F11 or Alt+Enter toggles
+// fullscreen.
+
+#include <string>
+
+#include "engine/math.h"
+
+struct SDL_Window;
+typedef void* SDL_GLContext;
+union SDL_Event;
+
+namespace vt {
+class Engine;
+}
+
+namespace vt::media {
+
+class Window {
+public:
+    struct Options {
+        int width = 540;
+        int height = 960;
+        bool offscreen = false;  // SDL's off-screen driver: no display needed
+        std::string title = "Vantrel";
+    };
+    // Throws std::runtime_error when no window or GL 3.3 context can be made.
+    explicit Window(const Options& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles every pending event; posts what the game should see.
+    void PumpEvents(Engine& engine);
+    void Swap();
+    void ToggleFullscreen();
+    // Keeps the screen from dimming or sleeping, or lets it.
+    void SetKeepAwake(bool awake);
+
+    Vec2 drawableSize() const;
+    bool vsync() const { return vsync_; }
+    bool paused() const { return paused_; }
+    bool closeRequested() const { return closeRequested_; }
+    // Esc was pressed since the last call.
+    bool TakeEscape();
+
+private:
+    void Press(Engine& engine, Vec2 windowPoint);
+    void Release(Engine& engine, Vec2 windowPoint);
+    Vec2 ToPixels(float x, float y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool vsync_ = false;
+    bool paused_ = false;
+    bool focused_ = true;
+    bool closeRequested_ = false;
+    bool escape_ = false;
+    bool keepAwake_ = false;
+    bool pointerDown_ = false;
+    long long primaryFinger_ = -1;
+    std::string pressedControl_;
+};
+
+}  // namespace vt::media

@@ -1,0 +1,171 @@
+#include "platform/curl_http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace vt::platform {
+
+bool IsWebAddress(const std::string& address) {
+    std::string lower;
+    for (char c : address) {
+        auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return false;  // blanks and control characters
+        lower += static_cast<char>(std::tolower(u));
+    }
+    size_t hostStart;
+    if (lower.rfind("http://", 0) == 0)
+        hostStart = 7;
+    else if (lower.rfind("https://", 0) == 0)
+        hostStart = 8;
+    else
+        return false;
+    size_t hostEnd = lower.find_first_of("/?#", hostStart);
+    std::string host = lower.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+    if (auto at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+    return !host.empty() && host[0] != ':';
+}
+
+std::shared_ptr<const HttpRequest> HttpClient::Failed(const std::string& error) {
+    auto r = std::make_shared<HttpRequest>();
+    r->result_.networkError = true;
+    r->result_.error = error;
+    r->done_.store(true, std::memory_order_release);
+    return r;
+}
+
+namespace {
+
+struct Transfer {
+    HttpRequest* request;
+    std::atomic<bool>* abort;
+    HttpResult* result;
+    size_t maxBody;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->result->body.size() + n > t->maxBody) {
+        t->result->bodyTooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    t->result->body.append(data, n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    std::string line(data, n);
+    std::string lower;
+    for (char c : line) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.rfind("retry-after:", 0) == 0) {
+        std::string v = line.substr(12);
+        v.erase(0, v.find_first_not_of(" \t"));
+        v.erase(v.find_last_not_of(" \t\r\n") + 1);
+        t->result->retryAfter = v;
+    }
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(user)->abort->load() ? 1 : 0;
+}
+
+void Run(HttpRequest* request, std::atomic<bool>* abort, HttpResult* result, bool head, const std::string& address,
+         int timeoutSeconds, size_t maxBody) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result->networkError = true;
+        result->error = "the HTTP client could not start";
+        return;
+    }
+    Transfer t{request, abort, result, maxBody};
+    char errorText[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "vantrel");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    if (head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    result->status = status;
+    if (code != CURLE_OK) {
+        result->networkError = true;
+        if (result->bodyTooLarge)
+            result->error = "the answer is larger than " + std::to_string(maxBody) + " bytes";
+        else if (code == CURLE_OPERATION_TIMEDOUT)
+            result->error = "no answer within " + std::to_string(timeoutSeconds) + " s";
+        else if (code == CURLE_ABORTED_BY_CALLBACK)
+            result->error = "cancelled";
+        else
+            result->error = errorText[0] ? errorText : curl_easy_strerror(code);
+        return;
+    }
+    if (status >= 400) {
+        result->httpError = true;
+        result->error = "HTTP status " + std::to_string(status);
+    }
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    std::lock_guard lock(mutex_);
+    for (auto& w : workers_) w.request->abort_.store(true);
+    for (auto& w : workers_)
+        if (w.thread.joinable()) w.thread.join();
+}
+
+std::shared_ptr<const HttpRequest> CurlHttpClient::Head(const std::string& address, int timeoutSeconds) {
+    return Start(true, address, timeoutSeconds, 0);
+}
+
+std::shared_ptr<const HttpRequest> CurlHttpClient::Get(const std::string& address, int timeoutSeconds,
+                                                       size_t maxBodyBytes) {
+    return Start(false, address, timeoutSeconds, maxBodyBytes);
+}
+
+std::shared_ptr<const HttpRequest> CurlHttpClient::Start(bool head, const std::string& address, int timeoutSeconds,
+                                                         size_t maxBodyBytes) {
+    if (address.empty()) return Failed("no address is set");
+    if (!IsWebAddress(address)) return Failed("not an http or https address: " + address);
+    auto request = std::make_shared<HttpRequest>();
+    std::lock_guard lock(mutex_);
+    // join the threads that have finished (mark, then sweep)
+    for (auto& w : workers_)
+        if (w.request->done() && w.thread.joinable()) w.thread.join();
+    std::erase_if(workers_, [](const Worker& w) { return !w.thread.joinable(); });
+    HttpRequest* r = request.get();
+    workers_.push_back({request, std::thread([r, head, address, timeoutSeconds, maxBodyBytes] {
+                            Run(r, &r->abort_, &r->result_, head, address, std::max(1, timeoutSeconds),
+                                maxBodyBytes);
+                            r->done_.store(true, std::memory_order_release);
+                        })});
+    return request;
+}
+
+}  // namespace vt::platform

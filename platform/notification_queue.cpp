@@ -1,0 +1,226 @@
+#include "platform/notification_queue.h"
+
+#include <sqlite3.h>
+
+#include "engine/engine.h"
+
+namespace vt::platform {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS notification_channels("
+    " service TEXT NOT NULL, id TEXT NOT NULL, name TEXT NOT NULL, description TEXT NOT NULL,"
+    " settings TEXT NOT NULL, PRIMARY KEY(service, id));"
+    "CREATE TABLE IF NOT EXISTS notifications("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT, service TEXT NOT NULL, channel TEXT NOT NULL,"
+    " title TEXT NOT NULL, body TEXT NOT NULL, small_icon TEXT NOT NULL, large_icon TEXT NOT NULL,"
+    " deliver_at INTEGER NOT NULL, repeat_seconds INTEGER NOT NULL, badge INTEGER,"
+    " reschedule INTEGER NOT NULL, state TEXT NOT NULL);";
+
+constexpr const char* kSelect =
+    "SELECT id, service, channel, title, body, small_icon, large_icon, deliver_at, repeat_seconds, badge,"
+    " reschedule, state FROM notifications ORDER BY deliver_at, id";
+
+void LogLine(const std::string& line) {
+    if (Engine::HasCurrent()) engine().events().Log(line);
+}
+
+std::string Column(sqlite3_stmt* s, int i) {
+    const unsigned char* t = sqlite3_column_text(s, i);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+std::vector<QueuedNotification> Select(sqlite3* db) {
+    std::vector<QueuedNotification> out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, kSelect, -1, &s, nullptr) != SQLITE_OK) return out;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        QueuedNotification n;
+        n.id = sqlite3_column_int64(s, 0);
+        n.service = Column(s, 1);
+        n.channel = Column(s, 2);
+        n.title = Column(s, 3);
+        n.body = Column(s, 4);
+        n.smallIcon = Column(s, 5);
+        n.largeIcon = Column(s, 6);
+        n.deliverAt = sqlite3_column_int64(s, 7);
+        n.repeatSeconds = sqlite3_column_int64(s, 8);
+        if (sqlite3_column_type(s, 9) != SQLITE_NULL) n.badge = sqlite3_column_int(s, 9);
+        n.reschedule = sqlite3_column_int(s, 10) != 0;
+        n.state = Column(s, 11);
+        out.push_back(std::move(n));
+    }
+    sqlite3_finalize(s);
+    return out;
+}
+
+}  // namespace
+
+NotificationQueue::NotificationQueue(std::string path) : path_(std::move(path)) {}
+
+NotificationQueue::~NotificationQueue() {
+    if (db_) sqlite3_close(db_);
+}
+
+bool NotificationQueue::Open() {
+    if (db_) return true;
+    if (failed_) return false;
+    std::string where = path_.empty() ? ":memory:" : path_;
+    if (sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        LogLine("notifications: cannot open " + where + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        failed_ = true;
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    if (!path_.empty()) Exec("PRAGMA journal_mode=WAL");
+    Exec(kSchema);
+    return true;
+}
+
+void NotificationQueue::Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        LogLine(std::string("notifications: ") + (error ? error : "SQLite error"));
+        sqlite3_free(error);
+    }
+}
+
+void NotificationQueue::SaveChannel(const QueuedChannel& c) {
+    if (!Open()) return;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db_,
+                       "INSERT INTO notification_channels(service, id, name, description, settings)"
+                       " VALUES(?, ?, ?, ?, ?) ON CONFLICT(service, id) DO UPDATE SET"
+                       " name = excluded.name, description = excluded.description, settings = excluded.settings",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, c.service.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, c.id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, c.name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 4, c.description.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 5, c.settings.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) != SQLITE_DONE) LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(s);
+}
+
+std::vector<QueuedChannel> NotificationQueue::Channels(const std::string& service) {
+    std::vector<QueuedChannel> out;
+    if (!Open()) return out;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db_,
+                       "SELECT service, id, name, description, settings FROM notification_channels"
+                       " WHERE service = ? ORDER BY rowid",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, service.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out.push_back({Column(s, 0), Column(s, 1), Column(s, 2), Column(s, 3), Column(s, 4)});
+    sqlite3_finalize(s);
+    return out;
+}
+
+int64_t NotificationQueue::Add(const QueuedNotification& n) {
+    if (!Open()) return 0;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db_,
+                       "INSERT INTO notifications(service, channel, title, body, small_icon, large_icon, deliver_at,"
+                       " repeat_seconds, badge, reschedule, state) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &s, nullptr);
+    sqlite3_bind_text(s, 1, n.service.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, n.channel.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, n.title.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 4, n.body.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 5, n.smallIcon.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 6, n.largeIcon.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(s, 7, n.deliverAt);
+    sqlite3_bind_int64(s, 8, n.repeatSeconds);
+    if (n.badge)
+        sqlite3_bind_int(s, 9, *n.badge);
+    else
+        sqlite3_bind_null(s, 9);
+    sqlite3_bind_int(s, 10, n.reschedule ? 1 : 0);
+    sqlite3_bind_text(s, 11, n.state.c_str(), -1, SQLITE_TRANSIENT);
+    int64_t id = 0;
+    if (sqlite3_step(s) == SQLITE_DONE)
+        id = sqlite3_last_insert_rowid(db_);
+    else
+        LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(s);
+    nextDueKnown_ = false;
+    return id;
+}
+
+void NotificationQueue::CancelScheduled() {
+    if (!Open()) return;
+    Exec("DELETE FROM notifications WHERE state = 'scheduled'");
+    nextDueKnown_ = false;
+}
+
+void NotificationQueue::CancelAll() {
+    if (!Open()) return;
+    Exec("DELETE FROM notifications");
+    nextDueKnown_ = false;
+}
+
+std::vector<QueuedNotification> NotificationQueue::List() {
+    if (!Open()) return {};
+    return Select(db_);
+}
+
+void NotificationQueue::DeliverDue(int64_t now, const std::function<void(const QueuedNotification&)>& delivered) {
+    if (!db_) return;  // nothing was ever queued in this process
+    if (!nextDueKnown_) {
+        nextDue_.reset();
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT MIN(deliver_at) FROM notifications WHERE state = 'scheduled'", -1, &s,
+                           nullptr);
+        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+            nextDue_ = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        nextDueKnown_ = true;
+    }
+    if (!nextDue_ || *nextDue_ > now) return;
+    std::vector<QueuedNotification> due;
+    for (auto& n : Select(db_))
+        if (n.state == "scheduled" && n.deliverAt <= now) due.push_back(n);
+    for (auto& n : due) {
+        sqlite3_stmt* s = nullptr;
+        if (n.repeatSeconds > 0) {
+            int64_t next = n.deliverAt;
+            while (next <= now) next += n.repeatSeconds;
+            sqlite3_prepare_v2(db_, "UPDATE notifications SET deliver_at = ? WHERE id = ?", -1, &s, nullptr);
+            sqlite3_bind_int64(s, 1, next);
+            sqlite3_bind_int64(s, 2, n.id);
+        } else {
+            sqlite3_prepare_v2(db_, "UPDATE notifications SET state = 'shown' WHERE id = ?", -1, &s, nullptr);
+            sqlite3_bind_int64(s, 1, n.id);
+        }
+        sqlite3_step(s);
+        sqlite3_finalize(s);
+        delivered(n);
+    }
+    nextDueKnown_ = false;
+}
+
+bool NotificationQueue::ListFile(const std::string& path, std::vector<QueuedNotification>& out, std::string& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        error = path + ": " + (db ? sqlite3_errmsg(db) : "cannot open");
+        if (db) sqlite3_close(db);
+        return false;
+    }
+    sqlite3_stmt* s = nullptr;
+    bool hasTable = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'notifications'", -1,
+                           &s, nullptr) == SQLITE_OK)
+        hasTable = sqlite3_step(s) == SQLITE_ROW;
+    else
+        error = path + ": " + sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    if (hasTable) out = Select(db);
+    sqlite3_close(db);
+    return error.empty();
+}
+
+}  // namespace vt::platform

@@ -1,0 +1,76 @@
+#pragma once
+// The queue of local notifications, kept in the saved-state store's SQLite
+// file (tables notification_channels and notifications) so that it outlives
+// the process and `vantrel --notifications` can list it. A notification is
+// scheduled until its delivery time passes, then shown (a repeating one moves
+// on by its interval and stays scheduled).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace vt::platform {
+
+struct QueuedNotification {
+    int64_t id = 0;
+    std::string service;  // "manager" or "local": which service planned it
+    std::string channel;
+    std::string title;
+    std::string body;
+    std::string smallIcon;
+    std::string largeIcon;
+    int64_t deliverAt = 0;      // Unix seconds
+    int64_t repeatSeconds = 0;  // 0: once
+    std::optional<int32_t> badge;
+    bool reschedule = false;
+    std::string state = "scheduled";  // or "shown"
+};
+
+struct QueuedChannel {
+    std::string service;
+    std::string id;
+    std::string name;
+    std::string description;
+    std::string settings;  // JSON of the channel's other settings
+};
+
+class NotificationQueue {
+public:
+    // Opens lazily: on first use, the store file at `path` (or an in-memory
+    // database when it is empty).
+    explicit NotificationQueue(std::string path);
+    ~NotificationQueue();
+    NotificationQueue(const NotificationQueue&) = delete;
+    NotificationQueue& operator=(const NotificationQueue&) = delete;
+
+    void SaveChannel(const QueuedChannel& channel);
+    std::vector<QueuedChannel> Channels(const std::string& service);
+    int64_t Add(const QueuedNotification& n);
+    // Removes the scheduled notifications (all services).
+    void CancelScheduled();
+    // Removes every notification, scheduled and shown.
+    void CancelAll();
+    // Every notification, by delivery time.
+    std::vector<QueuedNotification> List();
+    // Marks what is due at `now` as shown; calls `delivered` for each.
+    void DeliverDue(int64_t now, const std::function<void(const QueuedNotification&)>& delivered);
+
+    // The store file's queue for `vantrel --notifications`; false with `error`
+    // when the file cannot be read.
+    static bool ListFile(const std::string& path, std::vector<QueuedNotification>& out, std::string& error);
+
+private:
+    bool Open();
+    void Exec(const char* sql);
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    bool failed_ = false;
+    std::optional<int64_t> nextDue_;  // earliest scheduled delivery, once known
+    bool nextDueKnown_ = false;
+};
+
+}  // namespace vt::platform

@@ -1,0 +1,151 @@
+#include "platform/services.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/dump_sections.h"
+#include "engine/engine.h"
+#include "platform/curl_http_client.h"
+#include "platform/house_ads.h"
+#include "platform/http_remote_config.h"
+
+namespace vt::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Services {
+    PlatformConfig config;
+    Clock clock;
+    std::unique_ptr<CurlHttpClient> http;
+    std::unique_ptr<HouseAdService> ads;
+    std::unique_ptr<HttpRemoteConfig> remoteConfig;
+    std::unique_ptr<OverlayDialogService> dialogs;
+    std::unique_ptr<SystemAddressOpener> addresses;
+    std::unique_ptr<JsonLinesAnalytics> analytics;
+    std::unique_ptr<JsonLinesMessaging> messaging;
+    std::unique_ptr<NotificationQueue> queue;
+    std::unique_ptr<QueuedLocalNotifications> localNotifications;
+};
+
+std::unique_ptr<Services>& Current() {
+    static std::unique_ptr<Services> services;
+    return services;
+}
+
+Services& Get() {
+    if (!Current()) {
+        PlatformConfig config;
+        config.settings = LoadSettings(VANTREL_CONTENT_DIR, "", {});
+        ConfigurePlatform(std::move(config));
+    }
+    return *Current();
+}
+
+std::string FileIn(const std::string& dir, const char* name) {
+    return dir.empty() ? std::string() : (fs::path(dir) / name).string();
+}
+
+void Pump(Engine& engine, double realDt) {
+    auto& s = Current();
+    if (!s) return;
+    s->clock.Advance(realDt);
+    s->ads->Pump(engine, realDt);
+    s->remoteConfig->Pump(engine);
+    s->addresses->Reap();
+    s->queue->DeliverDue(UnixSeconds(s->clock.Now()), [&engine](const QueuedNotification& n) {
+        engine.events().Emit("notification", {{"event", "delivered"},
+                                              {"service", n.service},
+                                              {"channel", n.channel},
+                                              {"title", n.title},
+                                              {"body", n.body}});
+    });
+}
+
+[[maybe_unused]] const bool registered = (RegisterPlatformPump(Pump), true);
+
+}  // namespace
+
+void ConfigurePlatform(PlatformConfig config) {
+    auto s = std::make_unique<Services>();
+    const Settings& st = config.settings;
+    if (config.headless && st.Text("headless.clock") != "system") {
+        auto start = ParseUtc(st.Text("headless.clock"));
+        if (!start)
+            throw SettingsError("setting 'headless.clock': expected \"system\" or a UTC time like "
+                                "2026-01-05T10:20:00Z, got \"" + st.Text("headless.clock") + "\"");
+        s->clock = Clock::StartingAt(*start);
+    }
+    HouseAdSettings ads;
+    ads.fillRate = st.Number("ads.fillRate");
+    ads.loadDelaySeconds = st.Number("ads.loadDelaySeconds");
+    ads.interstitialSeconds = st.Number("ads.interstitialSeconds");
+    ads.rewardedSeconds = st.Number("ads.rewardedSeconds");
+    if (ads.fillRate < 0 || ads.fillRate > 1)
+        throw SettingsError("setting 'ads.fillRate': expected a share from 0 to 1");
+    if (ads.loadDelaySeconds < 0 || ads.interstitialSeconds < 0 || ads.rewardedSeconds < 0)
+        throw SettingsError("settings 'ads.*Seconds': expected 0 or more seconds");
+    RemoteConfigSettings rc;
+    rc.address = st.Text("remoteConfig.address");
+    rc.timeoutSeconds = static_cast<int>(st.Integer("remoteConfig.timeoutSeconds"));
+    rc.throttleSeconds = static_cast<int>(st.Integer("remoteConfig.throttleSeconds"));
+    if (rc.timeoutSeconds < 1) throw SettingsError("setting 'remoteConfig.timeoutSeconds': expected 1 or more");
+
+    // the old services go first: their threads end and their files close
+    Current().reset();
+    s->http = std::make_unique<CurlHttpClient>();
+    s->ads = std::make_unique<HouseAdService>(ads);
+    s->remoteConfig = std::make_unique<HttpRemoteConfig>(rc, *s->http, s->clock);
+    s->dialogs = std::make_unique<OverlayDialogService>();
+    s->addresses = std::make_unique<SystemAddressOpener>(!config.headless);
+    s->analytics = std::make_unique<JsonLinesAnalytics>(FileIn(config.dataDir, "analytics.jsonl"), s->clock);
+    s->messaging = std::make_unique<JsonLinesMessaging>(FileIn(config.dataDir, "messaging.jsonl"), s->clock);
+    s->queue = std::make_unique<NotificationQueue>(config.storePath);
+    s->localNotifications = std::make_unique<QueuedLocalNotifications>(*s->queue);
+    s->config = std::move(config);
+    Current() = std::move(s);
+}
+
+void ConfigurePlatformForRun(const std::string& contentDir, const std::string& dataDir,
+                             const std::vector<std::string>& settingOverrides, bool headless) {
+    PlatformConfig config;
+    config.settings = LoadSettings(contentDir, DefaultSettingsOverrideFile(), settingOverrides);
+    config.dataDir = dataDir;
+    config.storePath = dataDir.empty() ? std::string() : (fs::path(dataDir) / "save.db").string();
+    config.headless = headless;
+    ConfigurePlatform(std::move(config));
+}
+
+const Settings& CurrentSettings() { return Get().config.settings; }
+std::string AppVersion() { return CurrentSettings().Text("app.version"); }
+Clock& WallClock() { return Get().clock; }
+AdvertisingService& Advertising() { return *Get().ads; }
+HttpClient& Http() { return *Get().http; }
+RemoteConfigService& RemoteConfig() { return *Get().remoteConfig; }
+NativeDialogService& NativeDialog() { return *Get().dialogs; }
+AddressOpener& Addresses() { return *Get().addresses; }
+AnalyticsService& Analytics() { return *Get().analytics; }
+MessagingService& Messaging() { return *Get().messaging; }
+LocalNotificationService& LocalNotifications() { return *Get().localNotifications; }
+NotificationQueue& Notifications() { return *Get().queue; }
+HouseAdService& HouseAds() { return *Get().ads; }
+OverlayDialogService& OverlayDialogs() { return *Get().dialogs; }
+JsonLinesMessaging& Topics() { return *Get().messaging; }
+
+VT_DUMP_SECTION("platform", [](Engine&) {
+    if (!Current()) return Json::object();
+    Services& s = *Current();
+    int scheduled = 0, shown = 0;
+    for (const auto& n : s.queue->List()) (n.state == "shown" ? shown : scheduled)++;
+    return Json{{"ads",
+                 {{"initialized", s.ads->initialized()},
+                  {"bannersCreated", s.ads->bannersCreated()},
+                  {"loadsRequested", s.ads->loadsRequested()},
+                  {"showing", s.ads->showing()}}},
+                {"dialogsOpen", s.dialogs->openDialogs()},
+                {"topics", s.messaging->topics()},
+                {"notifications", {{"scheduled", scheduled}, {"shown", shown}}}};
+})
+
+}  // namespace vt::platform

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/notifications.h"
+#include "tests/platform/platform_fixture.h"
+#include "tests/support/run_game.h"
+
+namespace vt::platform {
+namespace {
+
+class NotificationsTest : public test::PlatformTest {
+protected:
+    void SetUp() override {
+        dir_ = test::MakeTempDir();
+        SetUpPlatform({}, dir_, dir_ + "/save.db");
+    }
+    void TearDown() override {
+        test::PlatformTest::TearDown();
+        std::filesystem::remove_all(dir_);
+    }
+    GameNotificationsManager& Manager() {
+        Template t;
+        t.id = "n";
+        t.file = "test";
+        t.root = {{"name", "Services"}, {"components", Json::array({{{"type", "GameNotificationsManager"}}})}};
+        return *engine().Clone(t)->Get<GameNotificationsManager>();
+    }
+    GameNotification Note(const std::string& title, const std::string& channel, int inSeconds) {
+        GameNotification n;
+        n.title = title;
+        n.body = "body";
+        n.channelId = channel;
+        n.deliveryTime = WallClock().Now() + std::chrono::seconds(inSeconds);
+        return n;
+    }
+    std::string dir_;
+};
+
+TEST_F(NotificationsTest, TheManagerRefusesUntilInitialisedAndForUnknownChannels) {
+    GameNotificationsManager& m = Manager();
+    EXPECT_FALSE(m.ScheduleNotification(Note("early", "game", 10), false));
+    m.Initialize({{"game", "Game Alerts", "Game notifications"}});
+    EXPECT_FALSE(m.ScheduleNotification(Note("stray", "other", 10), false));
+    EXPECT_TRUE(m.ScheduleNotification(Note("ok", "game", 10), false));
+    auto list = Notifications().List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].title, "ok");
+    EXPECT_EQ(list[0].deliverAt, UnixSeconds(WallClock().Now()) + 10);
+    int refusals = 0;
+    for (const auto& l : LogLines()) refusals += l.find("refused") != std::string::npos;
+    EXPECT_EQ(refusals, 2);
+}
+
+TEST_F(NotificationsTest, DueNotificationsAreShownAndRepeatingOnesMoveOn) {
+    GameNotificationsManager& m = Manager();
+    m.Initialize({{"game", "Game Alerts", "Game notifications"}});
+    m.ScheduleNotification(Note("soon", "game", 1), false);
+    m.ScheduleNotification(Note("later", "game", 100), false);
+    LocalNotifications().RegisterNotificationChannel({"channel_1", "first_channel", "Generic notifications"});
+    LocalNotification every{"VANTREL", "TEXT", "large_icon", WallClock().Now() + std::chrono::seconds(1), 60};
+    ASSERT_TRUE(LocalNotifications().SendNotification(every, "channel_1"));
+    Frames(61);  // a little over a second of the headless clock
+    EXPECT_EQ(CountEvents("notification", {{"event", "delivered"}}), 2);
+    std::map<std::string, QueuedNotification> byTitle;
+    for (auto& n : Notifications().List()) byTitle[n.title] = n;
+    EXPECT_EQ(byTitle["soon"].state, "shown");
+    EXPECT_EQ(byTitle["later"].state, "scheduled");
+    EXPECT_EQ(byTitle["VANTREL"].state, "scheduled");
+    EXPECT_EQ(byTitle["VANTREL"].deliverAt, every.fireTime.time_since_epoch().count() / 1000000000 + 60);
+
+    // the manager's cancel-all takes what is still scheduled, the local
+    // service's takes everything
+    m.CancelAllNotifications();
+    ASSERT_EQ(Notifications().List().size(), 1u);
+    EXPECT_EQ(Notifications().List()[0].title, "soon");
+    LocalNotifications().CancelAllNotifications();
+    EXPECT_TRUE(Notifications().List().empty());
+}
+
+TEST_F(NotificationsTest, TheQueueLivesInTheStoreFileAndCanBeListedFromIt) {
+    LocalNotifications().RegisterNotificationChannel({"channel_1", "first_channel", "Generic notifications"});
+    EXPECT_FALSE(LocalNotifications().SendNotification({"x", "y", "", WallClock().Now(), 0}, "channel_2"))
+        << "an unregistered channel";
+    LocalNotifications().SendNotification({"Title's \"quoted\"; DROP TABLE x", "y", "", WallClock().Now(), 0},
+                                          "channel_1");
+    std::vector<QueuedNotification> listed;
+    std::string error;
+    ASSERT_TRUE(NotificationQueue::ListFile(dir_ + "/save.db", listed, error)) << error;
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].title, "Title's \"quoted\"; DROP TABLE x");
+    EXPECT_EQ(listed[0].channel, "channel_1");
+    EXPECT_FALSE(NotificationQueue::ListFile(dir_ + "/absent/save.db", listed, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(NotificationsTest, AnalyticsAndTopicsAreAppendedAsJsonLines) {
+    Analytics().LogEvent(AnalyticsService::kEventLogin);
+    Analytics().LogEvent(AnalyticsService::kEventLevelUp, {{AnalyticsService::kParameterLevel, 4}});
+    Messaging().Subscribe("vantrel");
+    std::ifstream in(dir_ + "/analytics.jsonl");
+    std::string a, b;
+    std::getline(in, a);
+    std::getline(in, b);
+    EXPECT_EQ(nlohmann::json::parse(a)["event"], "login");
+    EXPECT_EQ(nlohmann::json::parse(b)["parameters"]["level"], 4);
+    EXPECT_EQ(nlohmann::json::parse(b)["time"], "2026-01-05T10:20:00Z") << "the headless clock";
+    EXPECT_EQ(CountEvents("analytics", {{"event", "level_up"}, {"parameters", {{"level", 4}}}}), 1);
+    EXPECT_EQ(CountEvents("topic", {{"topic", "vantrel"}}), 1);
+    EXPECT_EQ(Topics().topics(), std::set<std::string>{"vantrel"});
+    std::ifstream topics(dir_ + "/messaging.jsonl");
+    std::string t;
+    std::getline(topics, t);
+    EXPECT_EQ(nlohmann::json::parse(t)["subscribe"], "vantrel");
+}
+
+}  // namespace
+}  // namespace vt::platform

@@ -1,6 +1,10 @@
 #pragma once
 // A trigger volume that reports contacts. Its shape is placed by the owning
-// object's world transform (position, rotation and scale).
+// object's world transform (position, rotation and scale): a box's `size` is
+// scaled per axis; a sphere's radius by the largest scale; a capsule's or a
+// cylinder's `height` by the scale along `direction` and its radius by the
+// larger of the other two. It is tested only while enabled on an active
+// object; switching it off ends its contacts at once.
 
 #include "engine/fields.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 #include "engine/animator.h"
 #include "engine/button.h"
@@ -98,7 +99,8 @@ void Engine::RunFrame(double measuredDt) {
 
     // 1. Platform events: the stand-ins' callbacks, then input, controls,
     //    focus and pause, store writes.
-    double realDt = std::min(measuredDt, kMaxRealDt);
+    // a clock that steps back gives an empty frame, never a negative one
+    double realDt = std::clamp(measuredDt, 0.0, kMaxRealDt);
     RunPlatformPumps(realDt);
     ApplyPlatformEvents();
 
@@ -235,14 +237,23 @@ void Engine::ApplyPlatformEvents() {
     }
 }
 
+namespace {
+// Execution order of the class, then creation order.
+bool RunsBefore(const Behaviour* a, const Behaviour* b) {
+    int oa = a->classInfo().executionOrder, ob = b->classInfo().executionOrder;
+    if (oa != ob) return oa < ob;
+    return a->creationIndex() < b->creationIndex();
+}
+}  // namespace
+
 std::vector<Behaviour*> Engine::OrderedBehaviours() const {
-    std::vector<Behaviour*> all = behaviours_;
-    all.insert(all.end(), newBehaviours_.begin(), newBehaviours_.end());
-    std::stable_sort(all.begin(), all.end(), [](Behaviour* a, Behaviour* b) {
-        int oa = a->classInfo().executionOrder, ob = b->classInfo().executionOrder;
-        if (oa != ob) return oa < ob;
-        return a->creationIndex() < b->creationIndex();
-    });
+    // behaviours_ is kept sorted; only the few new ones need sorting, then a
+    // merge (a clone each frame must not cost a sort of the whole scene).
+    std::vector<Behaviour*> fresh = newBehaviours_;
+    std::sort(fresh.begin(), fresh.end(), RunsBefore);
+    std::vector<Behaviour*> all;
+    all.reserve(behaviours_.size() + fresh.size());
+    std::merge(behaviours_.begin(), behaviours_.end(), fresh.begin(), fresh.end(), std::back_inserter(all), RunsBefore);
     return all;
 }
 
@@ -424,17 +435,25 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
     Object* o = owned.get();
     o->creationIndex = nextCreationIndex_++;
     objects_.push_back(std::move(owned));
-    if (json.contains("id") && json["id"].is_string()) {
-        o->sceneId = json["id"].get<std::string>();
+    // One lookup per key: a scene load reads hundreds of these.
+    auto member = [&json](const char* key) -> const Json* {
+        auto it = json.find(key);
+        return it == json.end() ? nullptr : &*it;
+    };
+    if (const Json* id = member("id"); id && id->is_string()) {
+        o->sceneId = id->get<std::string>();
         localIds[o->sceneId] = o;
     }
-    o->name = json.value("name", o->sceneId);
-    o->tag = json.value("tag", std::string());
-    o->activeSelf_ = json.value("active", true);
+    const Json* name = member("name");
+    o->name = name && name->is_string() ? name->get<std::string>() : o->sceneId;
+    if (const Json* tag = member("tag"); tag && tag->is_string()) o->tag = tag->get<std::string>();
+    if (const Json* active = member("active"); active && active->is_boolean()) o->activeSelf_ = active->get<bool>();
     auto vec = [&](const char* key, Vec3 def) {
-        if (!json.contains(key) || !json[key].is_array() || json[key].size() != 3) return def;
-        const Json& a = json[key];
-        return Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+        const Json* a = member(key);
+        if (!a || !a->is_array() || a->size() != 3) return def;
+        for (const Json& x : *a)
+            if (!x.is_number()) return def;
+        return Vec3((*a)[0].get<float>(), (*a)[1].get<float>(), (*a)[2].get<float>());
     };
     o->localPosition_ = vec("position", Vec3(0));
     o->localRotation_ = FromEuler(vec("rotation", Vec3(0)));
@@ -445,13 +464,15 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
     else
         roots_.push_back(o);
     built.push_back(o);
-    if (json.contains("components") && json["components"].is_array()) {
-        for (const Json& cj : json["components"]) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) continue;
-            const ClassInfo* info = ClassRegistry::Get().Find(cj["type"].get<std::string>());
+    if (const Json* components = member("components"); components && components->is_array()) {
+        for (const Json& cj : *components) {
+            auto type = cj.is_object() ? cj.find("type") : cj.end();
+            if (type == cj.end() || !type->is_string()) continue;
+            const std::string& typeName = type->get_ref<const std::string&>();
+            const ClassInfo* info = ClassRegistry::Get().Find(typeName);
             if (!info || info->isAsset) {
                 errors.push_back(file + ": object '" + (o->sceneId.empty() ? o->name : o->sceneId) +
-                                 "': unknown class '" + cj["type"].get<std::string>() + "'");
+                                 "': unknown class '" + typeName + "'");
                 continue;
             }
             std::unique_ptr<Reflected> r = info->create();
@@ -459,8 +480,8 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
             o->Add(std::unique_ptr<Component>(c));
         }
     }
-    if (json.contains("children") && json["children"].is_array())
-        for (const Json& child : json["children"]) BuildTree(child, file, o, localIds, built, errors);
+    if (const Json* children = member("children"); children && children->is_array())
+        for (const Json& child : *children) BuildTree(child, file, o, localIds, built, errors);
     return o;
 }
 
@@ -479,29 +500,36 @@ void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o
     };
     ctx.findTemplate = [this](const std::string& id) { return content_->FindTemplate(id); };
     ctx.findAsset = [this](const std::string& id) { return content_->FindAsset(id); };
-    if (json.contains("components") && json["components"].is_array()) {
+    auto components = json.find("components");
+    if (components != json.end() && components->is_array()) {
         size_t ci = 0;
-        for (const Json& cj : json["components"]) {
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) continue;
-            const ClassInfo* info = ClassRegistry::Get().Find(cj["type"].get<std::string>());
+        for (const Json& cj : *components) {
+            auto type = cj.is_object() ? cj.find("type") : cj.end();
+            if (type == cj.end() || !type->is_string()) continue;
+            const ClassInfo* info = ClassRegistry::Get().Find(type->get_ref<const std::string&>());
             if (!info || info->isAsset || ci >= o->components().size()) continue;
             Component& c = *o->components()[ci++];
-            Json fields = cj;
-            fields.erase("type");
             ctx.fieldPath = {info->name};
-            if (fields.contains("enabled")) {
-                if (!fields["enabled"].is_boolean())
-                    FieldError(ctx, "enabled", "expected a bool, got " + JsonTypeName(fields["enabled"]));
-                else
-                    c.enabled_ = fields["enabled"].get<bool>();
-                fields.erase("enabled");
+            // "type" is skipped by the field list; "enabled" belongs to every
+            // component, so only then is the JSON copied without it.
+            auto enabled = cj.find("enabled");
+            if (enabled == cj.end()) {
+                info->LoadFields(c, cj, ctx);
+                continue;
             }
+            if (!enabled->is_boolean())
+                FieldError(ctx, "enabled", "expected a bool, got " + JsonTypeName(*enabled));
+            else
+                c.enabled_ = enabled->get<bool>();
+            Json fields = cj;
+            fields.erase("enabled");
             info->LoadFields(c, fields, ctx);
         }
     }
-    if (json.contains("children") && json["children"].is_array()) {
+    auto children = json.find("children");
+    if (children != json.end() && children->is_array()) {
         size_t i = 0;
-        for (const Json& child : json["children"]) {
+        for (const Json& child : *children) {
             if (!child.is_object()) continue;
             if (i < o->children().size()) LoadTreeFields(child, file, o->children()[i], localIds, errors);
             ++i;
@@ -623,9 +651,20 @@ void Engine::DestroyNow(Object* o) {
 
 void Engine::SweepDestroyed() {
     if (!destroyPending_) return;
-    destroyPending_ = false;
-    for (auto& o : objects_)
-        if (o->destroyPending_) DestroyNow(o.get());
+    // A deactivation hook may destroy, clone or create objects, so the hooks
+    // run over a list taken before them, until no new object is marked. Then
+    // sweep.
+    for (;;) {
+        destroyPending_ = false;
+        std::vector<Object*> going;
+        for (auto& o : objects_)
+            if (o->destroyPending_ && !o->removalNoticed_) going.push_back(o.get());
+        if (going.empty()) break;
+        for (Object* o : going) {
+            o->removalNoticed_ = true;
+            DestroyNow(o);
+        }
+    }
     auto gone = [](Behaviour* b) { return b->object().destroyPending(); };
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
     newBehaviours_.erase(std::remove_if(newBehaviours_.begin(), newBehaviours_.end(), gone), newBehaviours_.end());
@@ -656,8 +695,12 @@ void Engine::PerformSceneLoad() {
         if (s.handle) s.handle.destroy();
     sequences_.clear();
     // every object goes except those kept alive
-    for (auto& o : objects_)
-        if (!o->keptAlive_) o->destroyPending_ = true;
+    for (auto& o : objects_) {
+        // whole trees stay or go: a child parented later under a kept root stays too
+        const Object* root = o.get();
+        while (root->parent_) root = root->parent_;
+        if (!root->keptAlive_) o->destroyPending_ = true;
+    }
     destroyPending_ = true;
     SweepDestroyed();
 
@@ -668,10 +711,10 @@ void Engine::PerformSceneLoad() {
     std::vector<Object*> sceneRoots;
     for (const auto& so : content_->sceneObjects)
         sceneRoots.push_back(BuildTree(so.json, so.file, nullptr, ids, built, errors));
-    sceneIds_ = ids;
+    sceneIds_ = std::move(ids);
     for (size_t i = 0; i < sceneRoots.size(); ++i)
         if (sceneRoots[i])
-            LoadTreeFields(content_->sceneObjects[i].json, content_->sceneObjects[i].file, sceneRoots[i], ids, errors);
+            LoadTreeFields(content_->sceneObjects[i].json, content_->sceneObjects[i].file, sceneRoots[i], sceneIds_, errors);
     for (const auto& e : errors) events_.Log("scene error: " + e);
     for (Object* o : built) Register(o);
     // creation steps only after every object has its values and references

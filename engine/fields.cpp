@@ -133,7 +133,10 @@ void LoadFieldList(const FieldList& fields, void* owner, const Json& json, LoadC
         if (key == "type") continue;
         const FieldInfo* field = nullptr;
         for (const auto& f : fields)
-            if (f.name == key) field = &f;
+            if (f.name == key) {
+                field = &f;
+                break;
+            }
         ctx.fieldPath.push_back(key);
         if (!field)
             ctx.Error("unknown field");

@@ -3,9 +3,10 @@
 // Shapes, centred on the origin: box 1x1x1, sphere of diameter 1, capsule and
 // cylinder of radius 0.5 and height 2 along y, plane 1x1 on xz facing up,
 // cone of radius 0.5 and height 1. Material textures are procedural:
-// "checker", "stripes", "gradient", "noise", "stars" (sky). Keywords the
-// renderer honours on the material or the renderer: "_EMISSION" (adds the
-// emission colour), "_WHITEMAP" (a white flash), "_NORMALMAP" (a fine bump).
+// "checker", "stripes", "gradient", "noise", "stars" (sky), "white" (a
+// white flash, for a renderer's main texture). Keywords the renderer honours
+// on the material or the renderer: "_EMISSION" (adds the emission colour),
+// "_NORMALMAP" (a fine bump).
 
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -18,6 +19,11 @@ Object::~Object() { handles::Release(handle_); }
 
 void Object::SetParent(Object* parent, bool keepWorld) {
     if (parent == parent_) return;
+    for (const Object* p = parent; p; p = p->parent_) {
+        // a parent inside its own subtree would make a loop
+        assert(p != this && "SetParent: the new parent is the object itself or one of its children");
+        if (p == this) return;
+    }
     Vec3 worldPos = Position();
     Quat worldRot = Rotation();
     Vec3 worldScale = LossyScale();
@@ -43,6 +49,8 @@ void Object::SetParent(Object* parent, bool keepWorld) {
                            ps.z ? worldScale.z / ps.z : worldScale.z));
     }
     if (wasActive != ActiveInHierarchy()) ActiveChanged(wasActive);
+    // under a parent that is going: goes with it
+    if (parent_ && parent_->destroyPending_ && !destroyPending_) engine_->Destroy(this);
 }
 
 Object* Object::FindChild(const std::string& childName) const {

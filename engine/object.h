@@ -115,6 +115,7 @@ private:
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     bool keptAlive_ = false;
+    bool removalNoticed_ = false;  // its behaviours heard of the removal
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -6,6 +6,7 @@
 #include "engine/dump_sections.h"
 #include "engine/engine.h"
 #include "platform/curl_http_client.h"
+#include "platform/game_services.h"
 #include "platform/house_ads.h"
 #include "platform/http_remote_config.h"
 
@@ -91,6 +92,10 @@ void ConfigurePlatform(PlatformConfig config) {
     rc.timeoutSeconds = static_cast<int>(st.Integer("remoteConfig.timeoutSeconds"));
     rc.throttleSeconds = static_cast<int>(st.Integer("remoteConfig.throttleSeconds"));
     if (rc.timeoutSeconds < 1) throw SettingsError("setting 'remoteConfig.timeoutSeconds': expected 1 or more");
+    GameServices::Settings games;
+    games.signInFails = st.Flag("gameServices.signInFails");
+    games.unreachable = st.Flag("gameServices.unreachable");
+    games.playerName = st.Text("gameServices.playerName");
 
     // the old services go first: their threads end and their files close
     Current().reset();
@@ -105,6 +110,10 @@ void ConfigurePlatform(PlatformConfig config) {
     s->localNotifications = std::make_unique<QueuedLocalNotifications>(*s->queue);
     s->config = std::move(config);
     Current() = std::move(s);
+    // The game-services client keeps its signed-in user for the process; new
+    // settings start it over.
+    GameServices::Instance().Reset();
+    GameServices::Instance().Configure(std::move(games));
 }
 
 void ConfigurePlatformForRun(const std::string& contentDir, const std::string& dataDir,

@@ -27,7 +27,12 @@ void KeepAliveCheck(Kind& self, Kind*& instance, vt::ObjectHandle& handle, const
         self.engine().KeepAlive(&self.object());
         return;
     }
-    if (instance->object().tag == tag) self.engine().Destroy(&self.object());
+    if (instance->object().tag == tag) {
+        // switched off at once, so that nothing starts this copy's music
+        // before it goes at the end of the frame
+        self.object().SetActive(false);
+        self.engine().Destroy(&self.object());
+    }
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ void WriteReport(const std::vector<LevelSweep>& sweeps, const SweepOptions& opti
             const RunResult& r = s.runs[i];
             nlohmann::json jr = {{"press", r.pressFrame}, {"outcome", OutcomeName(r.outcome)}, {"endFrame", r.endFrame}};
             if (!r.deathTag.empty()) jr["killedBy"] = r.deathTag;
+            if (!r.deathVariant.empty()) jr["death"] = r.deathVariant;
             runs.push_back(jr);
         }
         report["levels"].push_back({{"level", s.level.Name()},

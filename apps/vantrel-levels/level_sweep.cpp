@@ -87,18 +87,24 @@ RunResult PlayOnce(const SweepOptions& options, const LevelId& level, int pressF
         result.outcome = Outcome::Timeout;
         std::ifstream events(dir + "/events.jsonl");
         std::string line;
+        std::string lastHarmfulTag;
         while (std::getline(events, line)) {
             auto e = nlohmann::json::parse(line, nullptr, false);
             if (!e.is_object()) continue;
             std::string type = e.value("type", "");
-            if (type == "contact" && e.value("begin", false) && result.deathTag.empty() && e.contains("tag"))
-                result.deathTag = e.value("tag", "");
+            // the last touch of something that kills, and the death it played
+            if (type == "contact" && e.value("phase", "") == "begin") {
+                std::string tag = e.value("tag", "");
+                if (tag != "road" && tag != "coin" && tag != "key" && tag != "switch" && tag != "destination")
+                    lastHarmfulTag = tag;
+            }
+            if (type == "death" && result.deathVariant.empty()) result.deathVariant = e.value("variant", "");
             if (type != "gameState") continue;
             std::string value = e.value("value", "");
             if (value == "Finish" || value == "GameOver") {
                 result.outcome = value == "Finish" ? Outcome::Win : Outcome::Death;
                 result.endFrame = e.value("frame", 0);
-                if (result.outcome == Outcome::Win) result.deathTag.clear();
+                if (result.outcome == Outcome::Death) result.deathTag = lastHarmfulTag;
                 break;
             }
         }

@@ -20,7 +20,8 @@ struct RunResult {
     int pressFrame = 0;  // frames after the level opened
     Outcome outcome = Outcome::Failed;
     int endFrame = 0;        // frame of the finish or the fatal contact
-    std::string deathTag;    // what killed the character, when known
+    std::string deathTag;      // tag of what killed the character, when known
+    std::string deathVariant;  // the death the character played
 };
 
 struct SweepOptions {

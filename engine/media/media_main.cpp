@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -111,7 +112,13 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
     }
     RunnerOptions options = base;
     options.dataDir = (fs::path(folder) / "saved-state").string();  // a fresh start: world 1, level 1
-    options.scriptPath.clear();
+    // The demo plays as someone who has already answered the consent
+    // pop-up, so that nothing covers the level.
+    options.scriptPath = (fs::path(folder) / "demo-script.txt").string();
+    {
+        std::ofstream script(options.scriptPath);
+        script << "0 set personalizedads str personalizedads\n";
+    }
     std::cout << "vantrel: no display here; playing an off-screen demo of world 1, level 1" << std::endl;
 
     std::unique_ptr<Window> window;

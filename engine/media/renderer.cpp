@@ -176,7 +176,6 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view) {
         const std::string& texture = r->mainTexture ? r->mainTexture->image : m ? m->texture : std::string();
         item.texture = TextureCode(texture);
         item.flags = texture == "white" ? 1 : 0;
-        if (HasKeyword(r->keywords, "_WHITEMAP") || (m && HasKeyword(m->keywords, "_WHITEMAP"))) item.flags |= 1;
         if (HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"))) item.flags |= 2;
         item.castShadows = r->castShadows;
         item.depth = glm::dot(Vec3(item.model[3]) - view.position, view.forward);

@@ -94,6 +94,8 @@ void main() {
         light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
     }
     vec3 color = base * light + uEmission;
+    // soft shoulder above 0.8 so strong lights do not burn colours to white
+    color = mix(color, 0.8 + 0.2 * (1.0 - exp(-(color - 0.8) / 0.2)), step(0.8, color));
     if (uFogOn != 0) {
         float dist = length(vWorld - uCamPos);
         float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);

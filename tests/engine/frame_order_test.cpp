@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/contact_volume.h"
 #include "tests/engine/recorder.h"
 
@@ -273,6 +275,37 @@ TEST_F(FrameOrder, DestroyedObjectStaysUntilTheRemovalPhaseButGetsNoMoreTicks) {
     EXPECT_EQ(engine->FindByName("b"), nullptr);
 }
 
+TEST_F(FrameOrder, RemovalHooksMayDestroyAndCloneMore) {
+    json tpl = RecorderObject("spawned");
+    auto engine = MakeEngine({{"objects", {RecorderObject("a"), RecorderObject("b"), RecorderObject("c")}},
+                              {"templates", {tpl}}});
+    engine->RunFrame();
+    // a's removal takes b (before it in no list walk) and brings a new object
+    Recorder::react = [&](Recorder& r, const std::string& hook) {
+        if (r.label == "a" && hook == "Deactivate") {
+            engine->Destroy(engine->FindBySceneId("b"));
+            for (int i = 0; i < 20; ++i) engine->Clone(*engine->content().FindTemplate("spawned"));
+        }
+    };
+    // a child parented under c after c was destroyed goes with it
+    Object* late = engine->CreateObject("late");
+    late->Add<Recorder>()->label = "late";
+    engine->Destroy(engine->FindBySceneId("c"));
+    engine->Destroy(engine->FindBySceneId("a"));
+    late->SetParent(engine->FindBySceneId("c"));
+    TakeLog();
+    engine->RunFrame();
+    Log log = Hooks(TakeLog(), {"Deactivate"});
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (Log{"a.Deactivate", "b.Deactivate", "c.Deactivate"}));
+    EXPECT_EQ(engine->FindBySceneId("b"), nullptr);
+    EXPECT_EQ(engine->FindByName("late"), nullptr);
+    EXPECT_EQ(engine->FindAll<Recorder>().size(), 20u);
+    Recorder::react = nullptr;
+    engine->RunFrame();
+    EXPECT_EQ(Hooks(TakeLog(), {"FirstFrame"}).size(), 20u);
+}
+
 TEST_F(FrameOrder, KeptAliveObjectsOutliveTheLoadWithTheirValues) {
     auto engine = MakeEngine({{"objects", {RecorderObject("keeper"), RecorderObject("plain")}}});
     engine->RunFrame();
@@ -294,6 +327,15 @@ TEST_F(FrameOrder, KeptAliveObjectsOutliveTheLoadWithTheirValues) {
     EXPECT_EQ(engine->FindAllByTag("").size(), 3u);
     engine->RunFrame();
     EXPECT_EQ(Hooks(TakeLog(), {"FirstFrame"}), (Log{"keeper.FirstFrame", "plain.FirstFrame"}));
+
+    // A child given to the kept object later stays with it.
+    Object* child = engine->CreateObject("child");
+    child->SetParent(keeper);
+    engine->LoadScene("test");
+    engine->RunFrame();
+    EXPECT_EQ(handles::Resolve(child->handle()), child);
+    EXPECT_EQ(child->parent(), keeper);
+    EXPECT_EQ(keeper->children(), std::vector<Object*>{child});
 }
 
 // Physics steps on scaled time: a tenth of the steps at 0.1, none at 0.
@@ -321,6 +363,7 @@ TEST_F(FrameOrder, FrameTimes) {
         {0.0, 1.0 / 60, 0.0, 1.0 / 60},
         {1.0, 2.5, 1.0 / 3, 1.0 / 3},  // a long stall is capped
         {0.5, 1.0, 0.5 / 3, 1.0 / 3},
+        {1.0, -0.5, 0.0, 0.0},  // a clock stepping back
     };
     for (const Case& c : cases) {
         engine->SetTimeScale(c.scale);

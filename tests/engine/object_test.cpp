@@ -70,6 +70,19 @@ TEST(SceneNode, ReparentingKeepsTheWorldOrTheLocalTransform) {
     }
 }
 
+TEST(SceneNode, NoParentFromItsOwnSubtree) {
+    auto engine = MakeEngine(Family());
+    Object* parent = engine->FindBySceneId("parent");
+    Object* child = engine->FindBySceneId("child");
+    Object* grandchild = engine->CreateObject("grandchild");
+    grandchild->SetParent(child);
+    EXPECT_DEBUG_DEATH(parent->SetParent(grandchild), "one of its children");
+    EXPECT_DEBUG_DEATH(parent->SetParent(parent), "itself");
+    EXPECT_EQ(parent->parent(), nullptr);
+    EXPECT_EQ(grandchild->parent(), child);
+    EXPECT_EQ(engine->roots().size(), 1u);
+}
+
 TEST(SceneNode, TurnsAboutOwnAndWorldAxes) {
     auto engine = MakeEngine({{"objects", json::array()}});
     struct Case {

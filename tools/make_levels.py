@@ -292,9 +292,24 @@ def route(entries, *orders):
     return c
 
 
-def level(template_id, obstacles, owners=(), last_z=None):
-    zs = [o["position"][2] for o in obstacles] or [60.0]
-    children = list(obstacles) + [last_post(last_z if last_z is not None else max(zs) + 4.0)]
+def slow_radius(o):
+    """How far from the obstacle the game stays slow (its widest approach zone)."""
+    if o.get("tag") == "electric":
+        return 22.0
+    if o.get("tag") == "spinningaxe":
+        return 18.0
+    swings = any(c.get("type") == "Obstacle" and c.get("swingHammer") for c in o.get("components", []))
+    if swings or o.get("name") == "4-windmill":
+        return 12.0
+    return 7.0
+
+
+def level(template_id, obstacles, owners=()):
+    # The post stands where the character has left every slow zone behind:
+    # passing it returns the game to normal speed, and no zone slows it again.
+    last_z = max((o["position"][2] + slow_radius(o) + 1.0 for o in obstacles), default=60.0)
+    assert last_z < 94, f"{template_id}: the course runs into the finish"
+    children = list(obstacles) + [last_post(round(last_z, 2))]
     root = {"id": template_id, "name": "Level " + template_id, "children": children}
     if owners:
         root["components"] = list(owners)
@@ -321,7 +336,7 @@ def world1():
     L.append([slider("s1", 40, speed=2.5)])
     L.append([slider("s1", 30), slider("s2", 30 + RUN * H, colour=BLUE)])
     L.append([slider("s1", 30, mode="rightMode", x=-3.4, right=6.8),
-              slider("s2", 30 + RUN * 2 * H, mode="rightMode", x=-3.4, right=6.8, colour=YELLOW)])
+              slider("s2", 30 + RUN * 2 * H, mode="leftMode", x=3.4, left=6.8, colour=YELLOW)])
     zs = aligned(25, [0, 0.2, 0.4, 0.6])
     row = [slider(f"r{i}", zs[i], enabled=False, colour=[RED, BLUE, YELLOW, GREEN][i]) for i in range(4)]
     L.append((row, [route([f"r{i}" for i in range(4)], 2)]))
@@ -341,7 +356,7 @@ def world1():
     L.append([shuriken("k1", 35), slider("s1", 55, mode="diagonalModeRightDown", x=-3.4, right=6.8, left=3.0,
                                             colour=BLUE)])
     L.append([trapdoor("t1", 30, interval=1.5), trapdoor("t2", 30 + RUN * 3.0, interval=1.5)])
-    L.append([windmill("w1", 40, speed=60.0, upgraded=90.0, name="4-windmill")])
+    L.append([windmill("w1", 40, speed=60.0, upgraded=90.0, vice=True, name="4-windmill")])
     L.append([henge("e1", 45)])
     doubled = 2 * 3.4 / 5.0  # the pattern doubles 2.5 to 5
     dz = [slider("s0", 30, speed=2.5), slider("s1", round(30 + RUN * doubled, 2), speed=2.5, colour=BLUE),

@@ -93,6 +93,9 @@ public:
     T* GetInChildren(bool includeInactive = false) const;
     template <class T>
     void GetAllInChildren(std::vector<T*>& out, bool includeInactive = true) const;
+    // Attaches only: on an object already in the scene, the component joins
+    // no list, so a behaviour added this way gets no hooks (tests use that
+    // for an inert controller). Clones and scene files bring live behaviours.
     Component* Add(std::unique_ptr<Component> component);
     template <class T>
     T* Add() {

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace vt {
 
@@ -69,8 +71,15 @@ inline SequenceAwaiter WaitRealSeconds(double seconds) {
     return {{SequenceWait::Kind::RealSeconds, seconds, {}}};
 }
 // Waits until `condition` holds in a sequence phase of a later frame.
-inline SequenceAwaiter WaitUntil(std::function<bool()> condition) {
-    return {{SequenceWait::Kind::Until, 0, std::move(condition)}};
+// The condition may capture only what needs no destructor ([this], pointers,
+// numbers): GCC 12 destroys the temporaries of a co_await expression twice,
+// which would free whatever a capture owns (a shared_ptr, a string). Keep
+// such values as locals of the sequence and capture a pointer to them.
+template <class F>
+SequenceAwaiter WaitUntil(F&& condition) {
+    static_assert(std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "WaitUntil: capture only [this], pointers or numbers; keep owning values as locals");
+    return {{SequenceWait::Kind::Until, 0, std::function<bool()>(std::forward<F>(condition))}};
 }
 inline SequenceAwaiter NextFrame() { return {{SequenceWait::Kind::NextFrame, 0, {}}}; }
 

@@ -83,8 +83,18 @@ Vec2 CanvasToWindow(Vec2 canvas, Vec2 window) {
 }
 
 std::vector<Object*> InterfaceDrawOrder(const Engine& engine) {
+    // The platform's overlays (banner, dialogs, advertisements) go over the
+    // scene, whenever they were made, in the order they were shown.
+    auto isOverlay = [&engine](const Object* root) {
+        for (const Engine::Overlay& o : engine.overlays())
+            if (o.root.get() == root) return true;
+        return false;
+    };
     std::vector<Object*> out;
-    for (Object* root : engine.roots()) CollectInterface(root, out, false);
+    for (Object* root : engine.roots())
+        if (!isOverlay(root)) CollectInterface(root, out, false);
+    for (const Engine::Overlay& o : engine.overlays())
+        if (Object* root = o.root.get()) CollectInterface(root, out, false);
     return out;
 }
 
@@ -105,8 +115,16 @@ bool GroupsInteractable(const Object& element) {
 Button* ControlAt(const Engine& engine, Vec2 point) {
     Vec2 canvas = CanvasSize(Vec2(engine.renderSettings.screenWidth, engine.renderSettings.screenHeight));
     std::vector<Object*> order = InterfaceDrawOrder(engine);
+    // under an overlay that takes input, only its own controls can be pressed
+    const Object* modal = engine.inputOverlay();
+    auto underModal = [modal](const Object* o) {
+        for (; o; o = o->parent())
+            if (o == modal) return true;
+        return false;
+    };
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Object* o = *it;
+        if (modal && !underModal(o)) continue;
         Button* b = o->Get<Button>();
         if (!b || !b->enabled() || !b->interactable || !o->Get<UiRect>()) continue;
         if (!GroupsInteractable(*o)) continue;

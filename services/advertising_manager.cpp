@@ -75,7 +75,11 @@ void AdvertisingManager::CheckInternetConn() {
 
 vt::Sequence AdvertisingManager::FindConn(std::function<void(bool)> action) {
     auto request = platform::Http().Head(platform::CurrentSettings().Text("probe.address"), kProbeTimeoutSeconds);
-    co_await vt::WaitUntil([request] { return request->done(); });
+    // The condition holds only a plain pointer: the request stays alive in
+    // this frame, and a capture with a destructor inside a co_await
+    // expression is destroyed twice by the compiler we build with.
+    const platform::HttpRequest* pending = request.get();
+    co_await vt::WaitUntil([pending] { return pending->done(); });
     const platform::HttpResult& r = request->result();
     bool online = !r.networkError && !r.httpError && r.status == 200;
     request.reset();

@@ -164,6 +164,8 @@ TEST(SceneFiles, GameExitsWithStatus2AndNamesTheError) {
         {"wrong-type", "scene/main.json: object 'zone': field 'ContactVolume.radius': expected a number, got a string"},
         {"dangling-reference",
          "scene/main.json: object 'play': field 'Button.target': dangling reference: no object with id 'nowhere'"},
+        {"missing-required-reference",
+         "scene/main.json: object 'sounds': field 'SoundManager.runLoopingSound': missing required reference"},
     };
     for (const Case& c : cases) {
         RunOptions options;

@@ -128,6 +128,12 @@ TEST_F(Sequences, OnlyTheirObjectOrALoadEndsThem) {
         {"the parent destroyed", [](Engine& e, Object& p, Object&, SequenceHandle&) { e.Destroy(&p); }, false, 0},
         // the load comes at the end of the next frame, after its sequence phase
         {"a scene load", [](Engine& e, Object&, Object&, SequenceHandle&) { e.LoadScene("test"); }, false, 1},
+        {"a scene load, the object kept alive",
+         [](Engine& e, Object& p, Object&, SequenceHandle&) {
+             e.KeepAlive(&p);
+             e.LoadScene("test");
+         },
+         false, 1},
         {"stopped through its handle", [](Engine&, Object&, Object&, SequenceHandle& h) { h.Stop(); }, false, 0},
     };
     for (const Case& c : cases) {
@@ -189,6 +195,41 @@ TEST_F(Sequences, ScaledWaitFollowsTimeScaleChangesWhileWaiting) {
         ++frames;
     }
     EXPECT_EQ(frames, 60);
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// Counts the live copies of itself.
+struct Counted {
+    static inline int live = 0;
+    Counted() { ++live; }
+    Counted(const Counted&) { ++live; }
+    ~Counted() { --live; }
+};
+
+// What a condition must look at is kept in the sequence and reached by pointer.
+Sequence WaitOnOwnedValue(bool* ready, int* liveWhileWaiting) {
+    auto owned = std::make_shared<Counted>();
+    const Counted* seen = owned.get();
+    co_await WaitUntil([ready, seen] { return *ready && seen != nullptr; });
+    *liveWhileWaiting = Counted::live;
+}
+
+TEST_F(Sequences, AValueKeptBesideAConditionLivesUntilTheSequenceEnds) {
+    auto engine = MakeEngine({{"objects", {RecorderObject("owner")}}});
+    bool ready = false;
+    int liveWhileWaiting = -1;
+    RecorderOf(*engine, "owner")->StartSequence(WaitOnOwnedValue(&ready, &liveWhileWaiting));
+    engine->RunFrame();
+    EXPECT_EQ(Counted::live, 1);
+    ready = true;
+    engine->RunFrame();
+    EXPECT_EQ(liveWhileWaiting, 1);
+    EXPECT_EQ(Counted::live, 0) << "destroyed once, with the sequence";
 }
 
 }  // namespace

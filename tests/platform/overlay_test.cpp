@@ -2,6 +2,7 @@
 
 #include "engine/button.h"
 #include "engine/ui.h"
+#include "engine/ui_layout.h"
 #include "platform/native_dialog.h"
 #include "platform/overlay.h"
 #include "tests/platform/platform_fixture.h"
@@ -50,6 +51,28 @@ TEST_F(OverlayTest, TheDialogAnswersThroughTheProcessWideEvent) {
     Click("DialogYesButton");
     EXPECT_EQ(answers.size(), 1u) << "a removed handler hears nothing";
     EXPECT_EQ(OverlayDialogs().openDialogs(), 0u);
+}
+
+TEST_F(OverlayTest, OverlaysAreDrawnOverInterfaceMadeAfterThemAndTakeThePointer) {
+    NativeDialog().Create("Title", "Message");
+    // a full-screen game control made later, as after a scene load
+    Template t;
+    t.id = "game";
+    t.file = "test";
+    t.root = {{"name", "GameButton"},
+              {"components", Json::array({{{"type", "UiRect"}, {"size", {1080, 1920}}}, {{"type", "Button"}}})}};
+    engine().Clone(t);
+    std::vector<Object*> order = InterfaceDrawOrder(engine());
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front()->name, "GameButton");
+    EXPECT_EQ(order.back()->name, "DialogYesButtonLabel") << "the dialog is drawn last";
+    Object* dialog = engine().FindByName("NativeDialog");
+    Vec2 canvas = CanvasSize(Vec2(engine().renderSettings.screenWidth, engine().renderSettings.screenHeight));
+    Object* yes = dialog->FindChild("DialogYesButton");
+    Button* hit = ControlAt(engine(), LayoutRect(*yes, canvas).Center());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->object().name, "DialogYesButton");
+    EXPECT_EQ(ControlAt(engine(), {20, 20}), nullptr) << "the game's control is covered";
 }
 
 TEST_F(OverlayTest, AddressesOtherThanWebPagesAreRefused) {

@@ -1,0 +1,104 @@
+// The consent pop-up, the banner and the advertising requests of a load.
+
+#include "tests/services/services_play.h"
+#include "tests/support/loopback_server.h"
+
+namespace vt::test {
+namespace {
+
+TEST(Consent, FirstLaunchShowsThePopUpAndRequestsNoAdvertising) {
+    ServicesPlay s(FillingAds(), PlayingWorld1(2, false));
+    s.play().RunTo(60);
+    EXPECT_TRUE(s.engine().FindByName("ConsentPopUp") != nullptr);
+    EXPECT_EQ(platform::HouseAds().bannersCreated(), 0);
+    EXPECT_EQ(platform::HouseAds().loadsRequested(), 0);
+    EXPECT_FALSE(s.ads().interstitialAd);
+    EXPECT_EQ(s.ads().rewardAd, nullptr);
+    EXPECT_EQ(s.engine().FindByName("HouseBanner"), nullptr);
+    // the watch-ad button is left as the scene has it
+    EXPECT_EQ(s.ads().watchAdImageButton->alpha, 1.0f);
+    EXPECT_TRUE(s.ads().watchAdButton->interactable);
+    // the reward button does nothing
+    s.ads().LoadVideoRewardAd();
+    EXPECT_EQ(s.Count("ad", {{"event", "shown"}}), 0);
+}
+
+TEST(Consent, AcceptRequestsEverythingAtOnceAndLaterLoadsSkipThePopUp) {
+    ServicesPlay s(FillingAds(), PlayingWorld1(2, false));
+    s.play().RunTo(5);
+    s.Click("ConsentAcceptButton");
+    EXPECT_EQ(s.play().store().GetString(::keys::kPersonalizedAds), "personalizedads");
+    EXPECT_EQ(s.engine().FindByName("ConsentPopUp"), nullptr) << "hidden";
+    EXPECT_EQ(s.Count("ad", {{"ad", "banner"}, {"event", "load"}}), 1);
+    EXPECT_EQ(s.Count("ad", {{"ad", "interstitial"}, {"event", "load"}}), 1);
+    EXPECT_EQ(s.Count("ad", {{"ad", "rewarded"}, {"event", "load"}}), 1);
+    EXPECT_EQ(s.Count("ad", {{"ad", "service"}, {"event", "requestConfiguration"}}), 1);
+    s.play().RunTo(s.play().frame() + 10);
+    EXPECT_TRUE(s.ads().bannerLoaded);
+    EXPECT_EQ(s.play().store().GetString(::keys::kBanner), "banner");
+    EXPECT_NE(s.engine().FindByName("HouseBanner"), nullptr);
+
+    // the next load: no pop-up, the banner is not created again, both
+    // advertisements are requested anew
+    int loads = s.engine().sceneLoads();
+    s.engine().LoadScene("test reload");
+    s.play().Step();
+    ASSERT_GT(s.engine().sceneLoads(), loads);
+    s.play().RunTo(s.play().frame() + 10);
+    EXPECT_EQ(s.engine().FindByName("ConsentPopUp"), nullptr);
+    EXPECT_EQ(platform::HouseAds().bannersCreated(), 1);
+    EXPECT_FALSE(s.ads().bannerView) << "this load created no banner";
+    EXPECT_EQ(s.Count("ad", {{"ad", "interstitial"}, {"event", "load"}}), 2);
+    EXPECT_EQ(s.Count("ad", {{"ad", "rewarded"}, {"event", "load"}}), 2);
+    EXPECT_NE(s.engine().FindByName("HouseBanner"), nullptr) << "the banner stays on screen";
+}
+
+TEST(Consent, ABackgroundTripKeepsTheBannerOnlyInTheLoadThatLoadedIt) {
+    LoopbackServer server;
+    server.Answer("/probe", 200);
+    Json settings = FillingAds();
+    settings["probe.address"] = server.Address("/probe");
+    ServicesPlay s(settings, PlayingWorld1(0) + "20 pause\n21 resume\n");
+    s.play().RunTo(30);
+    ASSERT_TRUE(s.ads().bannerLoaded);
+    EXPECT_EQ(s.play().store().GetString(::keys::kBanner), "banner") << "restored on resume";
+    s.engine().LoadScene("test reload");
+    s.play().Step();
+    s.engine().Post({PlatformEvent::Kind::Pause, "", {}, 0});
+    s.play().Step();
+    EXPECT_FALSE(s.play().store().HasKey(::keys::kBanner));
+    s.engine().Post({PlatformEvent::Kind::Resume, "", {}, 0});
+    s.play().Step();
+    EXPECT_FALSE(s.play().store().HasKey(::keys::kBanner)) << "this load did not load the banner";
+}
+
+TEST(Consent, ThePrivacyLinkOpensThePrivacyPage) {
+    ServicesPlay s(Json::object(), PlayingWorld1(0, false));
+    s.play().RunTo(3);
+    s.Click("ConsentPrivacyLink");
+    EXPECT_EQ(s.Count("openUrl", {{"address", "https://vantrel.example/privacy"}, {"result", "recorded"}}), 1);
+    EXPECT_NE(s.engine().FindByName("ConsentPopUp"), nullptr) << "the pop-up stays";
+}
+
+TEST(Consent, StartUpLogsAnalyticsAndSubscribesTheTopics) {
+    struct Case {
+        std::string saved;
+        int64_t level;
+    } cases[] = {
+        {"", 1},
+        {"0 set level int 4\n", 5},
+        {"0 set level int 4\n0 set world str world2\n0 set level2 int 9\n", 5},  // world 1's key even in world 2
+    };
+    for (const Case& c : cases) {
+        ServicesPlay s(Json::object(), c.saved);
+        s.play().RunTo(2);
+        EXPECT_EQ(s.Count("analytics", {{"event", "login"}}), 1);
+        EXPECT_EQ(s.Count("analytics", {{"event", "level_up"}, {"parameters", {{"level", c.level}}}}), 1)
+            << c.saved;
+        EXPECT_EQ(s.Count("topic", {{"topic", "vantrel"}}), 1);
+        EXPECT_EQ(s.Count("topic", {{"topic", "vantrel_test"}}), 1);
+    }
+}
+
+}  // namespace
+}  // namespace vt::test

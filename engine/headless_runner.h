@@ -33,6 +33,8 @@ struct RunnerOptions {
     std::string eventsPath;
     std::vector<std::string> settings;  // KEY=VALUE overrides
     std::string screenshotPath;
+    int windowWidth = 540;   // the window and screenshots, in pixels
+    int windowHeight = 960;
 };
 
 struct ScriptEvent {

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
 #include <thread>
 
 #include "apps/vantrel-levels/level_report.h"
@@ -91,7 +90,6 @@ int main(int argc, char** argv) {
     // With --first-win each level is swept in order by one worker; otherwise
     // every (level, moment) pair is its own job.
     std::atomic<size_t> next{0};
-    std::mutex printMutex;
     size_t total = options.stopAtFirstWin ? ids.size() : ids.size() * moments.size();
     auto worker = [&] {
         for (size_t job = next++; job < total; job = next++) {

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <sstream>
 
 #include "engine/headless_runner.h"
 #include "engine/media/media_main.h"
@@ -48,11 +49,24 @@ int main(int argc, char** argv) {
     app.add_option("--setting", options.settings, "override a setting: KEY=VALUE (repeatable)");
     app.add_flag("--notifications", listNotifications, "list the planned notifications in the data directory");
     app.add_option("--screenshot", options.screenshotPath, "render off-screen and write the last frame as PNG");
+    std::string size;
+    app.add_option("--size", size, "window and screenshot size WIDTHxHEIGHT in pixels (default 540x960)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+    if (!size.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        std::istringstream in(size);
+        if (!(in >> w >> x >> h) || x != 'x' || w < 90 || h < 90 || w > 8192 || h > 8192 || !in.eof()) {
+            std::cerr << "vantrel: --size takes WIDTHxHEIGHT, each from 90 to 8192 (got \"" << size << "\")\n";
+            return 2;
+        }
+        options.windowWidth = w;
+        options.windowHeight = h;
     }
     std::string dataDir = options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir;
     if (listNotifications) return ListNotifications(dataDir);

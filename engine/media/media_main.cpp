@@ -73,7 +73,7 @@ int RunScreenshot(const RunnerOptions& options) {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     try {
-        window = std::make_unique<Window>(Window::Options{540, 960, true, "Vantrel"});
+        window = std::make_unique<Window>(Window::Options{options.windowWidth, options.windowHeight, true, "Vantrel"});
         renderer = std::make_unique<Renderer>();
     } catch (const std::exception& e) {
         std::cerr << "vantrel: cannot render off-screen: " << e.what() << "\n";
@@ -124,7 +124,7 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     try {
-        window = std::make_unique<Window>(Window::Options{540, 960, true, "Vantrel"});
+        window = std::make_unique<Window>(Window::Options{options.windowWidth, options.windowHeight, true, "Vantrel"});
         renderer = std::make_unique<Renderer>();
     } catch (const std::exception& e) {
         std::cerr << "vantrel: cannot render off-screen: " << e.what() << "\n";
@@ -203,7 +203,7 @@ int RunWindowed(const RunnerOptions& options) {
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     try {
-        window = std::make_unique<Window>(Window::Options{});
+        window = std::make_unique<Window>(Window::Options{options.windowWidth, options.windowHeight, false, "Vantrel"});
         renderer = std::make_unique<Renderer>();
     } catch (const std::exception& e) {
         std::cerr << "vantrel: " << e.what() << "; playing the off-screen demo instead\n";

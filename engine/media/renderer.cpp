@@ -20,6 +20,8 @@ namespace vt::media {
 
 namespace {
 
+constexpr float kShadowHalfExtent = 28.0f;  // the shadowed square around the view's focus
+
 glm::vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec3 ToVec3(Color c) { return {c.r, c.g, c.b}; }
 
@@ -29,6 +31,24 @@ int TextureCode(const std::string& name) {
     if (name == "gradient") return 3;
     if (name == "noise") return 4;
     return 0;
+}
+
+// Whether a sphere touches the view (the six planes of the clip volume).
+bool InFrustum(const CameraView& view, Vec3 centre, float radius) {
+    glm::mat4 m = glm::transpose(view.projection * view.view);
+    glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (const glm::vec4& p : planes) {
+        float len = glm::length(Vec3(p));
+        if (len > 0 && (glm::dot(Vec3(p), centre) + p.w) / len < -radius) return false;
+    }
+    return true;
+}
+
+// Whether a sphere touches the light's box (the shadow map's volume).
+bool InLightBox(const glm::mat4& lightSpace, Vec3 centre, float radius, float halfExtent) {
+    glm::vec4 c = lightSpace * glm::vec4(centre, 1);
+    float r = radius / halfExtent;  // in the box's -1..1 units across
+    return std::abs(c.x) <= 1 + r && std::abs(c.y) <= 1 + r;
 }
 
 bool HasKeyword(const std::vector<std::string>& list, const char* k) {
@@ -168,6 +188,12 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view) {
         DrawItem item;
         item.mesh = &meshes_[static_cast<int>(r->shape)];
         item.model = o.WorldMatrix();
+        // a sphere around the unit shape (at most 1.12 from its centre), scaled
+        float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                                glm::length(Vec3(item.model[2]))});
+        item.radius = 1.12f * scale;
+        item.centre = Vec3(item.model[3]);
+        item.visible = InFrustum(view, item.centre, item.radius);
         item.color = ToVec4(r->color);
         const Material* m = r->material;
         bool emission = m && (HasKeyword(m->keywords, "_EMISSION") || HasKeyword(r->keywords, "_EMISSION") ||
@@ -187,6 +213,8 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view) {
         else
             opaque_.push_back(item);
     }
+    // front to back, so the depth test rejects hidden pixels before shading
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     std::stable_sort(overlay_.begin(), overlay_.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.sortingOrder < b.sortingOrder; });
@@ -202,7 +230,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
     depth_.Use();
     depth_.Set("uLightSpace", lightSpace);
     for (const DrawItem& i : opaque_) {
-        if (!i.castShadows) continue;
+        if (!i.castShadows || !InLightBox(lightSpace, i.centre, i.radius, kShadowHalfExtent)) continue;
         depth_.Set("uModel", i.model);
         glBindVertexArray(i.mesh->vao);
         glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -217,7 +245,7 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
     if (Camera* cam = ActiveCamera(engine))
         if (const Skybox* s = cam->object().Get<Skybox>(); s && s->enabled() && s->material) sky = s->material;
     if (!sky) return;
-    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     sky_.Use();
     sky_.Set("uInvViewProj", glm::inverse(view.projection * view.view));
     sky_.Set("uTop", ToVec3(sky->skyTop));
@@ -229,11 +257,13 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
-    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }
 
 void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows,
-                         bool overlay) {
+                         Pass pass) {
+    if ((pass == Pass::Transparent && transparent_.empty()) || (pass == Pass::Overlay && overlay_.empty())) return;
+    bool overlay = pass == Pass::Overlay;
     const RenderSettings& rs = engine.renderSettings;
     lit_.Use();
     lit_.Set("uViewProj", view.projection * view.view);
@@ -270,6 +300,7 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         lit_.Set("uSunColor", ToVec3(sun->color) * sun->intensity);
     }
     auto draw = [&](const DrawItem& i) {
+        if (!i.visible) return;
         lit_.Set("uModel", i.model);
         lit_.Set("uNormalMat", glm::mat3(glm::inverseTranspose(i.model)));
         lit_.Set("uColor", i.color);
@@ -280,11 +311,14 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     };
-    if (overlay) {
+    if (pass == Pass::Overlay) {
         for (const DrawItem& i : overlay_) draw(i);
         return;
     }
-    for (const DrawItem& i : opaque_) draw(i);
+    if (pass == Pass::Opaque) {
+        for (const DrawItem& i : opaque_) draw(i);
+        return;
+    }
     if (transparent_.empty()) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -425,16 +459,18 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         glm::mat4 lightSpace(1);
         bool shadows = sun && sun->shadows;
         if (shadows) {
-            Vec3 centre = view.position + view.forward * 22.0f;
+            Vec3 centre = view.position + view.forward * 20.0f;
             Vec3 up = std::abs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
             glm::mat4 lv = glm::lookAtRH(centre - sunDir * 80.0f, centre, up);
-            glm::mat4 lp = glm::orthoRH_NO(-36.0f, 36.0f, -36.0f, 36.0f, 1.0f, 180.0f);
+            glm::mat4 lp = glm::orthoRH_NO(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, 1.0f, 180.0f);
             lightSpace = lp * lv;
             DrawShadowMap(lightSpace);
             glViewport(0, 0, width, height);
         }
+        DrawItems(engine, view, lightSpace, shadows, Pass::Opaque);
+        // the sky after the opaque things: only the pixels nothing covers
         DrawSky(engine, view, sunDir);
-        DrawItems(engine, view, lightSpace, shadows, false);
+        DrawItems(engine, view, lightSpace, shadows, Pass::Transparent);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -447,7 +483,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         if (!overlay_.empty()) {
             glEnable(GL_DEPTH_TEST);
             glClear(GL_DEPTH_BUFFER_BIT);
-            DrawItems(engine, view, lightSpace, false, true);
+            DrawItems(engine, view, lightSpace, false, Pass::Overlay);
         }
     } else {
         DrawInterface(engine, width, height);

@@ -60,6 +60,9 @@ private:
         bool castShadows;
         float depth;
         int sortingOrder;
+        Vec3 centre;
+        float radius;
+        bool visible;
     };
     struct TrailPoint {
         Vec3 position;
@@ -75,7 +78,8 @@ private:
     void CollectItems(Engine& engine, const CameraView& view);
     void DrawShadowMap(const glm::mat4& lightSpace);
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir);
-    void DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows, bool overlay);
+    enum class Pass { Opaque, Transparent, Overlay };
+    void DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows, Pass pass);
     void DrawTrails(Engine& engine, const CameraView& view);
     void DrawParticles(Engine& engine, const CameraView& view);
     void DrawText3D(Engine& engine, const CameraView& view);
@@ -87,7 +91,7 @@ private:
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     std::vector<DrawItem> opaque_, transparent_, overlay_;
     std::unordered_map<const TrailRenderer*, Trail> trails_;
     TextCache text_;

@@ -71,6 +71,8 @@ VT_REGISTER(ContactsTestClock, -1000)
 // --- scene building ------------------------------------------------------------
 
 Json Obj(const std::string& name, Vec3 position, Json components, Json extra = Json::object()) {
+    // a braced single component arrives as the object itself with some compilers
+    if (components.is_object()) components = Json::array({components});
     Json o = {{"name", name}, {"position", {position.x, position.y, position.z}}, {"components", components}};
     for (auto& [k, v] : extra.items()) o[k] = v;
     return o;
@@ -210,7 +212,7 @@ TEST(ContactShapes, ExactOverlapForEveryShapeAndOrientation) {
 TEST(ContactShapes, VolumesFollowAParentsTransform) {
     // the box sits under a parent turned 45 degrees and scaled 2 along its own x
     Json parent = Obj("parent", {0, 0, 0}, Json::array(), {{"rotation", {0, 45, 0}}, {"scale", {2, 1, 1}}});
-    parent["children"] = {Obj("target", {0, 0, 0}, {Box(), Recorder()})};
+    parent["children"] = Json::array({Obj("target", {0, 0, 0}, {Box(), Recorder()})});
     Scene s(Json::array({parent, Probe({0, 0, 5})}));
     Object& probe = s.Find("probe");
     // the box reaches 1 along the parent's local x, 45 degrees off the world's
@@ -308,7 +310,7 @@ TEST(ContactEnd, DisablingAVolumeEndsItsContactsAndEnablingBeginsAgain) {
 
 TEST(ContactEnd, AnInactiveObjectEndsTheContactsOfItsVolumes) {
     Json parent = Obj("parent", {0, 0, 0}, Json::array());
-    parent["children"] = {Obj("target", {0, 0, 0}, {Box(), Recorder()})};
+    parent["children"] = Json::array({Obj("target", {0, 0, 0}, {Box(), Recorder()})});
     Scene s(Json::array({parent, Probe({0, 0, 0})}));
     s.Steps(1);
     Object& p = s.Find("parent");

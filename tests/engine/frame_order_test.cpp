@@ -164,7 +164,7 @@ TEST_F(FrameOrder, DeactivationComesOnceForEveryWayOfStopping) {
 TEST_F(FrameOrder, InactiveObjectsAreCreatedOnFirstActivation) {
     json sleeper = RecorderObject("sleeper");
     sleeper["active"] = false;
-    sleeper["children"] = {RecorderObject("child")};
+    sleeper["children"] = Json::array({RecorderObject("child")});
     json held = RecorderObject("held");
     held["components"][0]["enabled"] = false;
     auto engine = MakeEngine({{"objects", {held, sleeper}}});

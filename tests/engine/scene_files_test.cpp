@@ -67,15 +67,15 @@ json GateObject(json fields) {
     json c = {{"type", "Gate"}, {"door", "door"}, {"keys", {"door"}}};
     for (auto& [k, v] : fields.items()) c[k] = v;
     if (c["door"].is_null()) c.erase("door");
-    return {{"id", "gate"}, {"components", {c}}};
+    return {{"id", "gate"}, {"components", json::array({c})}};
 }
 
-std::string Scene(std::vector<json> objects, json templates = json::array()) {
+std::string Scene(std::vector<json> objects, std::vector<json> templates = {}) {
     json doc = {{"objects", json::array()}};
     doc["objects"].push_back({{"id", "door"}});
     doc["objects"].push_back(RecorderObject("keeper"));
     for (auto& o : objects) doc["objects"].push_back(o);
-    if (!templates.empty()) doc["templates"] = templates;
+    if (!templates.empty()) doc["templates"] = json(templates);
     return doc.dump();
 }
 
@@ -136,7 +136,7 @@ TEST(SceneFiles, ErrorsNameFileObjectAndField) {
 }
 
 TEST(SceneFiles, ReferencesReachAcrossFilesAndIntoTemplatesFromTheScene) {
-    std::string dir = ContentFolder(Scene({}, {json{{"id", "level"}, {"children", {GateObject({})}}}}));
+    std::string dir = ContentFolder(Scene({}, {json{{"id", "level"}, {"children", json::array({GateObject({})})}}}));
     std::ofstream(dir + "/scene/other.json")
         << json{{"objects", {GateObject({{"door", "keeper"}, {"keeper", "keeper"}})}}}.dump();
     EngineConfig config;

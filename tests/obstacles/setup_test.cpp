@@ -110,7 +110,7 @@ TEST(ObstacleStartUp, StartPositionsOfGatesAndVerticalObstacles) {
         Json fields = c.fields;
         fields["gateTransform"] = "part";
         Json o = One(fields);
-        o["children"] = {{{"id", "part"}, {"position", {1, 2, 3}}}};
+        o["children"] = Json::array({{{"id", "part"}, {"position", {1, 2, 3}}}});
         FixtureScene s(Json::array({o}));
         s.Frames(1);
         EXPECT_FLOAT_EQ(s.Find(c.node).Position().y, c.y);

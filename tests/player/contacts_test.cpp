@@ -50,7 +50,7 @@ TEST(Keys, CountTowardAGateAndGoWhole) {
     ContentCopy content;
     json key = {{"name", "Key"},
                 {"position", {0, 1, 12}},
-                {"children", {Volume("key", {0, 0, 0}, {0.5f, 0.5f, 0.5f})}}};
+                {"children", json::array({Volume("key", {0, 0, 0}, {0.5f, 0.5f, 0.5f})})}};
     content.SetLevel("w1_level01", {key});
     auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 400, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;

@@ -82,7 +82,7 @@ TEST_P(DeathVariants, EndTheRunWithTheirOwnFall) {
 }
 
 json Child(json parent, json child) {
-    parent["children"] = {child};
+    parent["children"] = json::array({child});
     return parent;
 }
 

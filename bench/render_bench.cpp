@@ -1,0 +1,85 @@
+// Frame time of the windowed game, off-screen at 540x960: the busiest level
+// of world 1 in slow motion, every frame simulated and drawn, the GL work
+// waited for (glFinish). The renderer string is printed with the results.
+// LP_NUM_THREADS=0 makes Mesa's software rasteriser draw on the calling
+// thread, so the CPU column then holds the whole frame's work on one core.
+
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <iostream>
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/media/renderer.h"
+#include "engine/media/window.h"
+#include "game/manager.h"
+#include "game/saved_keys.h"
+
+namespace {
+
+std::shared_ptr<const vt::Content> GameContent() {
+    static std::shared_ptr<const vt::Content> content = vt::Content::Read(VANTREL_CONTENT_DIR);
+    return content;
+}
+
+std::unique_ptr<vt::Engine> StartLevel(int level) {
+    auto e = std::make_unique<vt::Engine>();
+    keys::SetMarker(keys::kHomeScreen);
+    keys::SetMarker(keys::kGameplayStart);
+    e->store().SetInt(keys::kLevel, level);
+    e->UseContent(GameContent());
+    e->Start();
+    e->RunFrame();
+    e->RunFrame();
+    return e;
+}
+
+// The world-1 level whose content puts the most objects in the scene.
+int BusiestLevel() {
+    int best = 0;
+    size_t most = 0;
+    for (int level = 0; level < 30; ++level) {
+        auto e = StartLevel(level);
+        size_t n = e->FindAll<vt::Component>().size();
+        if (n > most) {
+            most = n;
+            best = level;
+        }
+    }
+    return best;
+}
+
+void BM_SlowMotionFrame540x960(benchmark::State& state) {
+    vt::media::Window window(vt::media::Window::Options{540, 960, true, "bench"});
+    vt::media::Renderer renderer;
+    static int level = BusiestLevel();
+    auto e = StartLevel(level);
+    e->renderSettings.screenWidth = 540;
+    e->renderSettings.screenHeight = 960;
+    bool measuring = false;
+    e->onRender = [&] {
+        renderer.Update(*e);
+        if (!measuring) return;
+        renderer.Draw(*e, 540, 960);
+        glFinish();
+    };
+    e->Post({vt::PlatformEvent::Kind::PrimaryPress});
+    // run into the first slow-motion stretch; hold it there if the level has none yet
+    for (int i = 0; i < 600 && e->time().timeScale > 0.5; ++i) e->RunFrame(1.0 / 60.0);
+    bool natural = e->time().timeScale < 0.5;
+    Manager* m = e->FindFirst<Manager>();
+    measuring = true;
+    for (auto _ : state) {
+        if (m && !natural) m->motionState = Manager::MotionState::Slow;
+        e->RunFrame(1.0 / 60.0);
+    }
+    state.counters["components"] = static_cast<double>(e->FindAll<vt::Component>().size());
+    state.counters["drawCalls"] = renderer.drawCalls();
+    state.SetLabel("level " + std::to_string(level + 1) + (natural ? ", slow motion" : ", slow motion held") + ", " +
+                   renderer.rendererName());
+}
+BENCHMARK(BM_SlowMotionFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(3);
+
+}  // namespace

@@ -98,8 +98,7 @@ struct MixedScene {
         auto content = std::make_shared<vt::Content>();
         Json objects = Json::array();
         for (int i = 0; i < 100; ++i) {
-            std::string id = "o";  // appended: GCC 12 at -O3 warns (falsely) on "o" + s
-            id += std::to_string(i);
+            std::string id = "o" + std::to_string(i);
             objects.push_back(MixedObstacle(onlyKind < 0 ? i : onlyKind, id, {-4 + (i % 9), 0, -5 + (i % 11)}));
         }
         objects.push_back({{"id", "player"}, {"tag", "player"}});

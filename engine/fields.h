@@ -297,11 +297,7 @@ struct FieldTraits<std::vector<T>> {
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            // appended in steps: GCC 12 at -O3 warns (falsely) on "[" + s + "]" here
-            std::string& path = ctx.fieldPath.back();
-            path += '[';
-            path += std::to_string(i);
-            path += ']';
+            ctx.fieldPath.back() += "[" + std::to_string(i) + "]";
             FieldTraits<T>::Load(j[i], v[i], ctx);
             ctx.fieldPath.back().erase(ctx.fieldPath.back().rfind('['));
         }

@@ -22,6 +22,10 @@ assets = [
     {"id": "tree_leaves", "type": "Material", "color": [0.18, 0.55, 0.25], "texture": "gradient"},
     {"id": "bush", "type": "Material", "color": [0.25, 0.62, 0.3], "texture": "noise"},
     {"id": "pond", "type": "Material", "color": [1, 1, 1]},
+    {"id": "leaderboard_icon", "type": "Sprite", "shape": "Circle", "glyph": "★", "glyphColor": [1, 1, 1]},
+    {"id": "credits_icon", "type": "Sprite", "shape": "Circle", "glyph": "ℹ", "glyphColor": [1, 1, 1]},
+    {"id": "world_icon", "type": "Sprite", "shape": "Circle", "glyph": "◎", "glyphColor": [1, 1, 1]},
+    {"id": "hero_eye", "type": "Material", "color": [0.08, 0.08, 0.1]},
     {"id": "hero_skin", "type": "Material", "color": [1.0, 0.82, 0.66]},
     {"id": "hero_pants", "type": "Material", "color": [0.16, 0.18, 0.3]},
 ]

@@ -36,6 +36,7 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
         ui_.Set("uMode", mode);
         ui_.Set("uRadius", radius);
         ui_.Set("uFill", fill);
+        ui_.Set("uPad", mode == 1 || mode == 2 ? 1.0f : 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
     };

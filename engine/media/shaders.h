@@ -194,12 +194,13 @@ void main() {
 inline const char* kUiVertex = R"(#version 330 core
 uniform vec2 uScreen;
 uniform vec4 uRect;   // x, y, width, height
+uniform float uPad;   // pixels added around the rectangle for smooth edges
 out vec2 vLocal;
 void main() {
     vec2 c = vec2((gl_VertexID == 1 || gl_VertexID == 2 || gl_VertexID == 4) ? 1.0 : 0.0,
                   (gl_VertexID == 2 || gl_VertexID == 4 || gl_VertexID == 5) ? 1.0 : 0.0);
-    vLocal = c;
-    vec2 p = uRect.xy + c * uRect.zw;
+    vec2 p = uRect.xy - vec2(uPad) + c * (uRect.zw + vec2(2.0 * uPad));
+    vLocal = (p - uRect.xy) / uRect.zw;
     gl_Position = vec4(p / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -214,7 +215,7 @@ uniform float uRadius;  // pixels
 uniform float uFill;    // 0..1 from the left
 uniform sampler2D uTex;
 void main() {
-    if (vLocal.x > uFill) discard;
+    if (uFill < 1.0 && vLocal.x > uFill) discard;
     float a = 1.0;
     vec2 size = uRect.zw;
     vec2 p = vLocal * size;

@@ -18,6 +18,9 @@ public:
     static void DescribeFields(FieldTable<TrailRenderer>& t);
 };
 
+// Text in the world, always facing the camera. A MeshRenderer on the same
+// object is the text's renderer: switching it off hides the text, and no
+// shape is drawn for it.
 class Text3D : public Component {
     VT_CLASS(Text3D)
 public:

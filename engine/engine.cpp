@@ -180,12 +180,7 @@ void Engine::ApplyPlatformEvents() {
     primaryPressed_ = false;
     // Under an overlay that takes input, presses reach only its controls.
     Object* modal = inputOverlay();
-    auto underModal = [modal, this](const std::string& control) {
-        Object* o = FindByName(control);
-        for (; o; o = o->parent())
-            if (o == modal) return true;
-        return false;
-    };
+    auto underModal = [this](const std::string& control) { return FindControl(control) != nullptr; };
     currentEvents_.assign(pendingEvents_.begin(), pendingEvents_.end());
     pendingEvents_.clear();
     auto eachCreated = [this](auto&& fn) {
@@ -817,8 +812,17 @@ bool Engine::RunOperation(const std::string& classDotOperation) {
     return false;
 }
 
+Object* Engine::FindControl(const std::string& name) const {
+    Object* modal = inputOverlay();
+    if (!modal) return FindByName(name);
+    // the overlay's own control of that name, whatever the scene has
+    if (modal->name == name) return modal;
+    Object* o = modal->FindChild(name);
+    return o && o->ActiveInHierarchy() ? o : nullptr;
+}
+
 bool Engine::PressControl(const std::string& name) {
-    Object* o = FindByName(name);
+    Object* o = FindControl(name);
     Button* b = o ? o->Get<Button>() : nullptr;
     if (!b || !b->enabled() || !b->interactable) {
         events_.Emit("controlMissed", {{"name", name}});
@@ -832,7 +836,7 @@ bool Engine::PressControl(const std::string& name) {
 void Engine::ReleaseControl(const std::string& name) {
     if (pressedControl_ != name) return;
     pressedControl_.clear();
-    Object* o = FindByName(name);
+    Object* o = FindControl(name);
     Button* b = o ? o->Get<Button>() : nullptr;
     if (!b) return;
     b->pressed = false;

@@ -208,6 +208,9 @@ private:
     };
 
     void RunPlatformPumps(double realDt);
+    // The control a press by name reaches: under an overlay that takes input,
+    // only the overlay's own.
+    Object* FindControl(const std::string& name) const;
     void ApplyPlatformEvents();
     void RunFirstFrameSteps();
     void RunPhysics();

@@ -75,7 +75,9 @@ bool NotificationQueue::Open() {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
-    if (!path_.empty()) Exec("PRAGMA journal_mode=WAL");
+    // WAL without a sync at every commit: a scene load plans six changes, and
+    // a lost plan after a power cut is planned again at the next load.
+    if (!path_.empty()) Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
     Exec(kSchema);
     return true;
 }

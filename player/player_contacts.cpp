@@ -88,7 +88,8 @@ void Player::Touch(vt::ContactVolume& other, bool first) {
     } else if (tag == "electric") {
         electricityMode = true;
         electricalEffects = true;
-        electricityObstacle = ObstacleOn(other);
+        // The henge's volume may sit on a child of the henge.
+        electricityObstacle = ObstacleOnOrAbove(other);
         HitSound();
     } else if (tag == "timbersaw") {
         ObstacleHit(ObstacleOnOrAbove(other));

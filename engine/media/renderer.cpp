@@ -185,6 +185,7 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view) {
     for (MeshRenderer* r : engine.FindAll<MeshRenderer>()) {
         if (!r->IsActiveAndEnabled()) continue;
         const Object& o = r->object();
+        if (o.Get<Text3D>()) continue;  // the renderer of a 3D text draws the text, not a shape
         DrawItem item;
         item.mesh = &meshes_[static_cast<int>(r->shape)];
         item.model = o.WorldMatrix();

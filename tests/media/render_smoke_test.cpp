@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -123,8 +124,16 @@ TEST(RenderSmoke, ScreenshotOfAFixtureSceneShowsItsParts) {
 
 TEST(RenderSmoke, OffScreenDemoShowsHomeRunSlowMotionAndFinish) {
     std::string dir = vt::test::MakeTempDir("vantrel-demo-test");
+    // the game's content with one block beside the road, so that the run
+    // passes near an obstacle and slows down whatever the level's design
+    std::string content = dir + "/content";
+    fs::copy(VANTREL_CONTENT_DIR, content, fs::copy_options::recursive);
+    std::ofstream(content + "/scene/zz_block_beside_the_road.json")
+        << R"({"objects": [{"id": "smoke_block", "name": "SmokeBlock", "tag": "obstacle", "position": [3.2, 0.5, 30],
+              "components": [{"type": "MeshRenderer", "shape": "Box", "color": [0.9, 0.2, 0.2]}, {"type": "Obstacle"}]}]})";
     std::string out = dir + "/out.txt";
-    int rc = Shell("env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + dir + " " VANTREL_BINARY " >" + out + " 2>&1");
+    int rc = Shell("env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + dir + " " VANTREL_BINARY " --content " + content + " >" +
+                   out + " 2>&1");
     ASSERT_EQ(rc, 0);
     std::string folder;
     for (auto& e : fs::directory_iterator(dir))
@@ -136,15 +145,24 @@ TEST(RenderSmoke, OffScreenDemoShowsHomeRunSlowMotionAndFinish) {
     Picture finish = Load(folder + "/finish.png");
     ExpectNotBlank(home, "home.png");
     ExpectNotBlank(run, "run.png");
+    ExpectNotBlank(slow, "slowmo.png");
     ExpectNotBlank(finish, "finish.png");
-    if (!home.ok() || !run.ok() || !finish.ok()) return;
+    if (!home.ok() || !run.ok() || !slow.ok() || !finish.ok()) return;
     // the home screen's logo and the play screen's panels sit in the upper part
     EXPECT_GT(Difference(home, run, 0, 400), 8.0) << "home screen and run look alike";
     EXPECT_GT(Difference(run, finish), 8.0) << "run and finish look alike";
-    if (slow.ok()) {
-        ExpectNotBlank(slow, "slowmo.png");
-        EXPECT_GT(Difference(run, slow), 4.0) << "the slow motion shot is the run shot again";
-    }
+    EXPECT_GT(Difference(run, slow), 4.0) << "the slow motion shot is the run shot again";
+    // the score pop of the slow motion: bright yellow text above the character
+    auto yellow = [](const Picture& p) {
+        size_t n = 0;
+        for (int y = 60; y < 200; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const unsigned char* c = p.At(x, y);
+                n += c[0] > 200 && c[1] > 180 && c[2] < 120;
+            }
+        return n;
+    };
+    EXPECT_GT(yellow(slow), yellow(run) + 1000) << "no score pop in the slow motion shot";
 }
 
 }  // namespace

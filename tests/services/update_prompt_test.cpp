@@ -98,6 +98,28 @@ TEST_F(UpdatePrompt, YesOpensTheUpdateLinkAndNoOpensNothing) {
     }
 }
 
+TEST_F(UpdatePrompt, TwoSuccessfulFetchesInOneLoadShowTheDialogTwice) {
+    server.Answer("/rc", 200, R"({"Update_Version": "1.2", "Update_Link": "https://vantrel.example/store"})");
+    auto s = Load();
+    s->engine().RunOperation("RemoteServicesManager.FetchRemoteConfig");
+    EXPECT_TRUE(s->StepUntil([&] { return platform::OverlayDialogs().openDialogs() == 2; }));
+    s->Click("DialogYesButton");
+    EXPECT_EQ(s->Count("openUrl"), 2) << "both listeners hear the one answer";
+}
+
+TEST_F(UpdatePrompt, TheInAppDefaultsAreNotTheKeysTheComparisonReads) {
+    server.Answer("/rc", 200, R"({"Update_Link": "https://vantrel.example/store"})");
+    auto s = std::make_unique<ServicesPlay>(Json{{"remoteConfig.address", server.Address("/rc")}},
+                                            PlayingWorld1(0) + "1 op RemoteServicesManager.InitializeRemoteConifg\n");
+    EXPECT_TRUE(s->StepUntil([&] { return s->Count("remoteConfig", {{"event", "fetched"}}) > 0; }));
+    s->play().Step();
+    EXPECT_TRUE(s->Logged("Remote config ready!"));
+    EXPECT_EQ(platform::RemoteConfig().GetValue("update_version"), "https://vantrel.example/store");
+    EXPECT_EQ(platform::RemoteConfig().GetValue("Latest_Version"), "1");
+    EXPECT_EQ(s->remote().serverVersionCode, "") << "\"Update_Version\" has no default";
+    EXPECT_TRUE(DialogShown(*s));
+}
+
 TEST_F(UpdatePrompt, AnUnsafeUpdateLinkIsRefused) {
     server.Answer("/rc", 200, R"({"Update_Version": "1.2", "Update_Link": "file:///etc/passwd"})");
     auto s = Load();

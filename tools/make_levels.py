@@ -333,7 +333,7 @@ def aligned(z0, delays, period=H):
 
 def world1():
     L = []
-    L.append([slider("s1", 40, speed=2.5)])
+    L.append([slider("s1", 40, speed=2.0, size=(0.8, 1.2, 0.8))])  # the first level forgives most moments
     L.append([slider("s1", 30), slider("s2", 30 + RUN * H, colour=BLUE)])
     L.append([slider("s1", 30, mode="rightMode", x=-3.4, right=6.8),
               slider("s2", 30 + RUN * 2 * H, mode="leftMode", x=3.4, left=6.8, colour=YELLOW)])

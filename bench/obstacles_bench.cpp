@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,24 +44,24 @@ Json MixedObstacle(int kind, const std::string& p, Json position) {
         case 7:
             ob["trapDoor"] = true; ob["trapDoorInterval"] = 1; ob["leftDoorTransform"] = p + "L";
             ob["rightDoorTransform"] = p + "R"; o["tag"] = "trapdoor";
-            children = {Node(p + "L", {-1, 0, 0}), Node(p + "R", {1, 0, 0})};
+            children = Json::array({Node(p + "L", {-1, 0, 0}), Node(p + "R", {1, 0, 0})});
             break;
         case 8:
             ob["pressHammer"] = true; ob["pressedHammerInterval"] = 0.7; ob["pressedHammerTransform"] = p + "H";
-            children = {Node(p + "H", {-2, 1, 0})};
+            children = Json::array({Node(p + "H", {-2, 1, 0})});
             break;
         case 9:
             ob["rotatingChainsaw"] = true; ob["defaultChainsawMode"] = true; ob["radiusChainsawDegree"] = 1;
             ob["speedObstacle"] = 180; ob["transformOfTheChainsawLeft"] = p + "P";
             ob["transformOfTheChainsawA"] = p + "A"; ob["transformOfTheChainsawB"] = p + "B";
             o["tag"] = "chainsaw";
-            children = {Node(p + "P", {0, 2, 0}), Node(p + "A", {0, 2, 2}), Node(p + "B", {0, 2, -2})};
+            children = Json::array({Node(p + "P", {0, 2, 0}), Node(p + "A", {0, 2, 2}), Node(p + "B", {0, 2, -2})});
             break;
         case 10:
             ob["sawMode"] = true; ob["movingStateConditionSaw"] = true; ob["goRight"] = true;
             ob["rotationSpeed"] = 360; ob["sawTransform"] = p + "S"; ob["transformOfTheLeftLimitSaw"] = p + "l";
             ob["transformOfTheRightLimitSaw"] = p + "r";
-            children = {Node(p + "S", {-9.15, 1, 0}), Node(p + "l", {-9.15, 1, 0}), Node(p + "r", {-0.17, 1, 0})};
+            children = Json::array({Node(p + "S", {-9.15, 1, 0}), Node(p + "l", {-9.15, 1, 0}), Node(p + "r", {-0.17, 1, 0})});
             break;
         case 11: {
             ob["electricHenge"] = true; ob["intervalTimerElectricOn"] = 2; ob["intervalTimerElectricOff"] = 1;
@@ -105,12 +106,15 @@ struct MixedScene {
         objects.push_back(Node("popAnchor"));
         objects.push_back({{"id", "scoreMesh"},
                            {"components", {{{"type", "Animator"}}, {{"type", "MeshRenderer"}}, {{"type", "Text3D"}}}}});
-        Json doc = {{"objects", objects}, {"templates", {{{"id", "pop"}}}}};
+        Json doc = {{"objects", objects}, {"templates", Json::array({Json{{"id", "pop"}}})}};
         std::vector<std::string> errors;
         content->AddDocument("bench.json", doc, errors);
+        if (!errors.empty()) throw std::runtime_error("bench scene: " + errors.front());
         engine.UseContent(content);
         engine.store().SetString("homescreen", "homescreen");
         engine.Start();
+        for (const auto& e : engine.events().events())
+            if (e.value("type", "") == "log") throw std::runtime_error("bench scene: " + e.dump());
         // a controller that never ticks: the scene holds it in play after the tap
         Manager* m = engine.CreateObject("Manager")->Add<Manager>();
         m->gameState = Manager::GameState::Play;

@@ -7,14 +7,6 @@
 namespace vt {
 
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
-std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);  // index 0 is never used
-    return slots;
-}
 std::vector<uint32_t>& FreeList() {
     static std::vector<uint32_t> free;
     return free;
@@ -24,7 +16,8 @@ std::vector<uint32_t>& FreeList() {
 namespace handles {
 
 ObjectHandle Acquire(Object* object) {
-    auto& slots = Slots();
+    auto& slots = table;
+    if (slots.empty()) slots.resize(1);  // index 0 is never used
     auto& free = FreeList();
     uint32_t index;
     if (!free.empty()) {
@@ -39,19 +32,12 @@ ObjectHandle Acquire(Object* object) {
 }
 
 void Release(ObjectHandle h) {
-    auto& slots = Slots();
+    auto& slots = table;
     if (h.index == 0 || h.index >= slots.size() || slots[h.index].generation != h.generation) return;
     slots[h.index].object = nullptr;
     ++slots[h.index].generation;
     if (slots[h.index].generation == 0) slots[h.index].generation = 1;
     FreeList().push_back(h.index);
-}
-
-Object* Resolve(ObjectHandle h) {
-    auto& slots = Slots();
-    if (h.index == 0 || h.index >= slots.size()) return nullptr;
-    const Slot& s = slots[h.index];
-    return s.generation == h.generation ? s.object : nullptr;
 }
 
 }  // namespace handles

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <vector>
 
 namespace vt {
 
@@ -20,9 +21,21 @@ struct ObjectHandle {
 };
 
 namespace handles {
+struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+// The process-wide table (index 0 is never used). Resolve is inline because
+// every reference of the scene goes through it, many times a frame.
+inline std::vector<Slot> table;
+
 ObjectHandle Acquire(Object* object);
 void Release(ObjectHandle handle);
-Object* Resolve(ObjectHandle handle);
+inline Object* Resolve(ObjectHandle h) {
+    if (h.index == 0 || h.index >= table.size()) return nullptr;
+    const Slot& s = table[h.index];
+    return s.generation == h.generation ? s.object : nullptr;
+}
 }  // namespace handles
 
 // A reference to a scene object (a "scene node" or "scene object" field).

@@ -47,6 +47,13 @@ Vec3 ToEuler(Quat q) {
     return {WrapAngle(x * kRadToDeg), WrapAngle(y * kRadToDeg), WrapAngle(z * kRadToDeg)};
 }
 
+float ToEulerZ(Quat q) {
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
+    if (std::fabs(sinX) >= 0.9999995f) return 0;  // gimbal lock: ToEuler folds z into y
+    return WrapAngle(std::atan2(m[0][1], m[1][1]) * kRadToDeg);
+}
+
 Vec3 StepToward(Vec3 from, Vec3 to, float maxDistance) {
     Vec3 d = to - from;
     float len = glm::length(d);

@@ -32,6 +32,8 @@ Quat AngleAxis(float degrees, Vec3 axis);
 // fixed world axes. Read back in [0, 360).
 Quat FromEuler(Vec3 degrees);
 Vec3 ToEuler(Quat q);
+// ToEuler(q).z alone, for code that reads one angle every frame.
+float ToEulerZ(Quat q);
 
 // Wraps an angle to [0, 360).
 float WrapAngle(float degrees);

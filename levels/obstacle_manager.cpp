@@ -1,10 +1,10 @@
 #include "levels/obstacle_manager.h"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "obstacles/obstacle.h"
@@ -32,21 +32,27 @@ void ObstacleManager::NewModeGenerations::DescribeFields(vt::FieldTable<NewModeG
 namespace {
 
 // What the set flags will touch, so that a list too short for its pattern,
-// or an entry that is not an obstacle, is refused at load.
+// or an entry held, released or doubled that is not an obstacle, is refused
+// at load.
 struct PatternNeeds {
-    size_t obstacleEntries = 0;  // entries 0 .. n-1 are held, released or doubled
-    size_t pickEntries = 0;      // entries 0 .. n-1 are switched on and off
+    std::set<size_t> obstacles;  // held, released or doubled
+    std::set<size_t> picks;      // switched on and off whole
     bool doublesAll = false;
-    void Obstacles(size_t highestIndex) { obstacleEntries = std::max(obstacleEntries, highestIndex + 1); }
-    void Picks(size_t highestIndex) { pickEntries = std::max(pickEntries, highestIndex + 1); }
+    size_t Length() const {
+        size_t n = 0;
+        if (!obstacles.empty()) n = std::max(n, *obstacles.rbegin() + 1);
+        if (!picks.empty()) n = std::max(n, *picks.rbegin() + 1);
+        return n;
+    }
 };
 
-// Highest index each sequence uses, by sequence number 1 to 6.
-constexpr std::array<size_t, 7> kSequenceHighest{0, 1, 2, 2, 3, 5, 4};
+// The entries each sequence holds and releases, by sequence number 1 to 6.
+const std::vector<size_t> kSequenceEntries[7] = {{}, {1}, {1, 2}, {1, 2}, {2, 3}, {2, 3, 4, 5}, {0, 1, 2, 3, 4}};
 
 PatternNeeds NeedsOf(const ObstacleManager& m) {
     PatternNeeds n;
-    auto seq = [&n](int s) { n.Obstacles(kSequenceHighest[s]); };
+    auto seq = [&n](int s) { n.obstacles.insert(kSequenceEntries[s].begin(), kSequenceEntries[s].end()); };
+    auto pick = [&n](std::initializer_list<size_t> entries) { n.picks.insert(entries); };
     const auto& pm = m.patternModel;
     if (m.level1Manager) seq(1);
     if (m.level2Manager) {
@@ -58,24 +64,25 @@ PatternNeeds NeedsOf(const ObstacleManager& m) {
         if (pm.modelB) seq(2);
     }
     if (m.level4Manager && pm.modelA) seq(1);
-    if (m.level5Manager && pm.modelA) n.Obstacles(1);
+    if (m.level5Manager && pm.modelA) n.obstacles.insert(1);
     if (m.level6Design) {
         if (pm.modelA) seq(3);
         if (pm.modelB || pm.modelC) seq(1);
     }
-    if (m.level7Design && pm.modelA) n.Picks(3);
+    if (m.level7Design && pm.modelA) pick({0, 3});
     if (m.level8Design) {
-        if (pm.modelA || pm.modelB) n.Picks(3);
+        if (pm.modelA) pick({0, 3});
+        if (pm.modelB) pick({2, 3});
         if (pm.modelC) seq(1);
     }
     if (m.level9design) {
-        if (pm.modelA) n.Picks(3);
+        if (pm.modelA) pick({0, 3});
         if (pm.modelB) n.doublesAll = true;
     }
     if (m.level10Design) {
-        if (pm.modelA) n.Picks(3);
+        if (pm.modelA) pick({1, 3});
         if (pm.modelB) seq(2);
-        if (pm.modelC) n.Picks(5);
+        if (pm.modelC) pick({0, 1, 4, 5});
     }
     const auto& mode = m.newModeGenerations;
     if (mode.modeOneAndTwo) seq(1);
@@ -87,22 +94,29 @@ PatternNeeds NeedsOf(const ObstacleManager& m) {
 }
 
 void CheckPatternEntries(const ObstacleManager& m, vt::LoadContext& ctx) {
-    const PatternNeeds n = NeedsOf(m);
+    PatternNeeds n = NeedsOf(m);
     const auto& list = m.objects.objects;
-    const size_t needed = std::max(n.obstacleEntries, n.pickEntries);
+    const size_t needed = n.Length();
     ctx.fieldPath.push_back("objects");
     if (list.size() < needed) {
         vt::FieldError(ctx, "objects", "list too short for the patterns that are set: needs at least " +
                                            std::to_string(needed) + " entries, has " + std::to_string(list.size()));
-    } else {
-        const size_t obstacleCount = n.doublesAll ? list.size() : n.obstacleEntries;
-        for (size_t i = 0; i < needed || i < obstacleCount; ++i) {
-            vt::Object* o = list[i].get();
-            const std::string field = "objects[" + std::to_string(i) + "]";
-            if (!o) vt::FieldError(ctx, field, "missing reference: a pattern that is set uses this entry");
-            else if (i < obstacleCount && !o->Get<Obstacle>())
-                vt::FieldError(ctx, field, "object '" + o->name + "' has no Obstacle, but a pattern that is set holds, releases or doubles it");
-        }
+        ctx.fieldPath.pop_back();
+        return;
+    }
+    if (n.doublesAll)
+        for (size_t i = 0; i < list.size(); ++i) n.obstacles.insert(i);
+    std::set<size_t> used = n.picks;
+    used.insert(n.obstacles.begin(), n.obstacles.end());
+    for (size_t i : used) {
+        vt::Object* o = list[i].get();
+        std::string field = "objects[";  // built in steps: GCC 12 at -O3 misreads "a" + s + "b"
+        field += std::to_string(i);
+        field += ']';
+        if (!o) vt::FieldError(ctx, field, "missing reference: a pattern that is set uses this entry");
+        else if (n.obstacles.count(i) && !o->Get<Obstacle>())
+            vt::FieldError(ctx, field, "object '" + o->name +
+                                           "' has no Obstacle, but a pattern that is set holds, releases or doubles it");
     }
     ctx.fieldPath.pop_back();
 }

@@ -266,6 +266,11 @@ private:
     void ElectricOffStep();
     // The node's world position with its y replaced.
     static void SetWorldY(vt::Object& node, float y);
+    // Turns the node about one of its own axes; the same as Rotate with one
+    // non-zero Euler angle, without building the other two turns.
+    static void TurnAbout(vt::Object& node, vt::Vec3 axis, float degrees) {
+        node.SetLocalRotation(node.localRotation() * vt::AngleAxis(degrees, axis));
+    }
 };
 
 template <>

@@ -3,6 +3,8 @@
 // controller for slow motion and a score pop. Nothing arbitrates between
 // obstacles: the last writer of a frame wins.
 
+#include <string_view>
+
 #include "engine/engine.h"
 #include "game/manager.h"
 #include "obstacles/obstacle.h"
@@ -27,21 +29,25 @@ void Obstacle::ObstacleSlowMotionManager() {
     vt::Object* player = playerTransform.get();
     if (!m || !player) return;
     const vt::Object& self = object();
-    const bool isLast = self.tag == "last";
+    const std::string_view tag = self.tag;
+    const bool isLast = tag == "last";
 
     // Zones in table order: the basic one always, then those that the
     // object's name or tag selects.
     Zone zones[4];
     int count = 0;
     zones[count++] = swingHammer ? kBasicSwing : kBasic;
-    if (self.name == "4-windmill") zones[count++] = kWindmill;
-    if (self.tag == "electric") zones[count++] = kElectric;
-    if (self.tag == "spinningaxe") zones[count++] = kAxe;
+    if (std::string_view(self.name) == "4-windmill") zones[count++] = kWindmill;
+    if (tag == "electric") zones[count++] = kElectric;
+    if (tag == "spinningaxe") zones[count++] = kAxe;
 
+    // Nothing in the rule moves the obstacle or the character, so one
+    // distance serves every zone.
+    float d = -1;
     for (int i = 0; i < count; ++i) {
         if (m->gameState != Manager::GameState::Play || !m->logic.beforeTap) continue;
         const Zone& zone = zones[i];
-        const float d = vt::Distance(self.Position(), player->Position());
+        if (d < 0) d = vt::Distance(self.Position(), player->Position());
         if (d <= zone.slowRadius) {
             if (!isLast) {
                 m->AnimationManager();
@@ -54,7 +60,7 @@ void Obstacle::ObstacleSlowMotionManager() {
             logic.runtTimeObject = true;
             m->motionState = Manager::MotionState::Normal;
         }
-        if (vt::Distance(self.Position(), player->Position()) <= zone.shotRadius && !motionRotateOnce) {
+        if (d <= zone.shotRadius && !motionRotateOnce) {
             motionRotateOnce = true;
             managerSideSlowShootCamera = true;
         }
@@ -65,6 +71,6 @@ void Obstacle::ObstacleSlowMotionManager() {
 // content sits at the origin.
 void Obstacle::LastObstacleManager() {
     vt::Object* player = playerTransform.get();
-    if (!player || object().tag != "last") return;
+    if (!player || std::string_view(object().tag) != "last") return;
     if (player->Position().z >= object().localPosition().z) lastObstacleSign = true;
 }

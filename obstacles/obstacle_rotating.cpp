@@ -10,15 +10,15 @@ float Dtf() { return static_cast<float>(vt::Dt()); }
 
 void Obstacle::RotatingBlock() {
     float s = windmillUpgradedVersionMode ? rotationSpeed : speedObstacle;
-    object().Rotate({0, -s * Dtf(), 0});
+    TurnAbout(object(), vt::kUp, -s * Dtf());
 }
 
 void Obstacle::RotatingViceVersaBlock() {
     float s = windmillUpgradedVersionMode ? rotationSpeed : speedObstacle;
-    object().Rotate({0, s * Dtf(), 0});
+    TurnAbout(object(), vt::kUp, s * Dtf());
 }
 
-void Obstacle::ShurikenBlock() { object().Rotate({0, -shurikenSpeed * Dtf(), 0}); }
+void Obstacle::ShurikenBlock() { TurnAbout(object(), vt::kUp, -shurikenSpeed * Dtf()); }
 
 void Obstacle::SwingHammerBlock() {
     Manager* m = manager.get();
@@ -40,9 +40,9 @@ void Obstacle::SwingHammerBlock() {
         }
         // Fixed dt once per rendered frame: the swing is tied to the frame
         // rate and not slowed by the time scale.
-        object().Rotate({0, 0, speedObstacle * static_cast<float>(vt::FixedDt())});
+        TurnAbout(object(), vt::kForward, speedObstacle * static_cast<float>(vt::FixedDt()));
         const float s = speedObstacle;
-        const float z = object().EulerAngles().z;
+        const float z = vt::ToEulerZ(object().Rotation());
         if (s == 0) swingHammeEnumr = swingHammeEnumr == SwingHammer::First ? SwingHammer::Second : SwingHammer::First;
         if (s >= 0) {
             if (normal) speedObstacle += z >= 90 ? -swingingHammerAttSpeed : swingingHammerAttSpeed;
@@ -58,8 +58,8 @@ void Obstacle::SwingHammerBlock() {
     }
 
     if (constantMode) {
-        object().Rotate({0, 0, Dtf() * speedObstacle * static_cast<float>(directionSwing)});
-        const float z = object().EulerAngles().z;
+        TurnAbout(object(), vt::kForward, Dtf() * speedObstacle * static_cast<float>(directionSwing));
+        const float z = vt::ToEulerZ(object().Rotation());
         if (swingHammeEnumr == SwingHammer::First) {
             if (z >= 180) swingHammeEnumr = SwingHammer::Second;
             if (z <= 10) {

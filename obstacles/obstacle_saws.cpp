@@ -1,7 +1,10 @@
 // Chainsaw, timber saw and its switch, spinning axe, bumper, gate and the
 // key-tutorial arrow.
 
+#include <string>
+
 #include "engine/engine.h"
+#include "game/saved_keys.h"
 #include "obstacles/obstacle.h"
 #include "player/player.h"
 
@@ -13,21 +16,30 @@ float Dtf() { return static_cast<float>(vt::Dt()); }
 
 void Obstacle::ChainsawBlock() {
     const float angle = speedObstacle * Dtf();
-    transformOfTheChainsawA->Rotate({angle, 0, 0});
-    transformOfTheChainsawB->Rotate({angle, 0, 0});
+    vt::Object& a = *transformOfTheChainsawA;
+    vt::Object& b = *transformOfTheChainsawB;
+    const vt::Quat spin = vt::AngleAxis(angle, vt::kRight);
+    a.SetLocalRotation(a.localRotation() * spin);
+    b.SetLocalRotation(b.localRotation() * spin);
     // Only the sign of radiusChainsawDegree matters: the axis is normalised.
     float axisX = 0;
     if (defaultChainsawMode) axisX = -radiusChainsawDegree;
     else if (changeChainsawMode) axisX = radiusChainsawDegree;
     else return;
-    const Vec3 axis{axisX, 0, 0};
-    transformOfTheChainsawA->RotateAround(transformOfTheChainsawLeft->Position(), axis, angle);
-    transformOfTheChainsawB->RotateAround(transformOfTheChainsawLeft->Position(), axis, angle);
+    // An orbit about the pivot's current position: the blade's position and
+    // orientation turn together (as Object::RotateAround, with one rotation
+    // for both blades).
+    const vt::Quat orbit = vt::AngleAxis(angle, Vec3{axisX, 0, 0});
+    const Vec3 pivot = transformOfTheChainsawLeft->Position();
+    for (vt::Object* blade : {&a, &b}) {
+        blade->SetPosition(pivot + orbit * (blade->Position() - pivot));
+        blade->SetRotation(orbit * blade->Rotation());
+    }
 }
 
 void Obstacle::SawBlock() {
     vt::Object& saw = *sawTransform;
-    saw.Rotate({0, rotationSpeed * Dtf(), 0});
+    TurnAbout(saw, vt::kUp, rotationSpeed * Dtf());
     if (!movingStateConditionSaw) return;
     const float step = static_cast<float>(direction) * speedObstacle * Dtf();
     const float leftX = transformOfTheLeftLimitSaw->Position().x;
@@ -47,7 +59,10 @@ void Obstacle::SawBlock() {
 // Each run-in toggles the saw between stopped and 5 units per second,
 // whatever its scene speed was, and flips the lever.
 void Obstacle::SwitchBlock() {
-    if (vt::Object* arrow = arrowObjectActive.get()) arrow->SetActive(vt::Store().GetString("sawtutorial").empty());
+    if (vt::Object* arrow = arrowObjectActive.get()) {
+        static const std::string key = keys::kSawTutorial;
+        arrow->SetActive(vt::Store().GetString(key).empty());
+    }
     vt::Object& lever = *switchTransform;
     const Vec3 p = lever.localPosition();
     if (switchEnumeration == SwitchEnumeration::Up) lever.SetLocalPosition({p.x, upLimitSwitch, p.z});
@@ -59,7 +74,7 @@ void Obstacle::SwitchBlock() {
     else if (switchEnumeration == SwitchEnumeration::Down) switchEnumeration = SwitchEnumeration::Up;
 }
 
-void Obstacle::SpinningAxeBlock() { spinningAxeTransform->Rotate({0, rotationSpeed * Dtf(), 0}); }
+void Obstacle::SpinningAxeBlock() { TurnAbout(*spinningAxeTransform, vt::kUp, rotationSpeed * Dtf()); }
 
 void Obstacle::StartSpinningAxeRotation() {}
 
@@ -87,5 +102,8 @@ void Obstacle::GateBlock() {
 
 void Obstacle::KeyThisManager() {
     if (!keyTutorial) return;
-    if (vt::Object* arrow = arrowObjectActive.get()) arrow->SetActive(vt::Store().GetString("keytutorial").empty());
+    if (vt::Object* arrow = arrowObjectActive.get()) {
+        static const std::string key = keys::kKeyTutorial;
+        arrow->SetActive(vt::Store().GetString(key).empty());
+    }
 }

@@ -2,7 +2,10 @@
 // Their movements are timed sequences that the clock starts; the blocks move
 // the parts while a movement flag is set.
 
+#include <string>
+
 #include "engine/engine.h"
+#include "game/saved_keys.h"
 #include "obstacles/obstacle.h"
 
 using vt::Vec3;
@@ -145,7 +148,8 @@ constexpr ArcPair kArcPairs[] = {
 
 void Obstacle::ElectricHengeBlock() {
     // Dormant until play has been started once ("homescreen" stored).
-    if (vt::Store().HasKey("homescreen")) hengeConditionElectric = true;
+    static const std::string homeScreen = keys::kHomeScreen;
+    if (vt::Store().HasKey(homeScreen)) hengeConditionElectric = true;
     else if (!hengeConditionElectric) return;
 
     if (electricity == Electricity::Visible) {

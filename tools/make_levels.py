@@ -1,49 +1,455 @@
 #!/usr/bin/env python3
-"""Writes placeholder level templates content/levels/w1_level01.json ..
-w2_level20.json: each level holds a few plain obstacle blocks beside the road,
-so every template list of the level generator has an entry and a run reaches
-the finish. Real level designs replace these files, keeping the ids."""
+"""Writes the fifty level content templates, content/levels/w1_level01.json ..
+w2_level20.json, from the level designs below.
 
+The road runs along z from 0 to the finish at 95 and is 6 wide (x from -3 to 3);
+the character runs straight along x = 0 at 6 units per second. Every obstacle
+matters only where it crosses that line, so each design is a row of obstacles
+along z whose rhythms leave a window that some press moment meets. A post
+tagged "last" at the road side marks the end of the course.
+
+    tools/make_levels.py            # rewrite content/levels/
+    tools/make_levels.py --check    # fail if the files differ from the designs
+
+Check the result with vantrel-levels (build/vantrel-levels), which plays every
+level over a sweep of press moments.
+"""
+
+import argparse
 import json
 import os
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "levels")
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "content", "levels")
+
+RED, BLUE, YELLOW, GREEN = "colorRed", "colorBlue", "colorYellow", "colorGreen"
+STEEL = "#9aa4ad"
+WOOD = "#8a5a2b"
+DARK = "#3b3f45"
 
 
-def obstacle(name, x, z, colour):
-    return {
-        "name": name,
-        "tag": "obstacle",
-        "position": [x, 0.75, z],
-        "scale": [1.0, 1.5, 1.0],
-        "components": [
-            {"type": "MeshRenderer", "shape": "Box", "color": colour},
-            {"type": "ContactVolume", "shape": "Box"},
-        ],
-    }
+def node(id_, pos, scale=None, tag=None, rot=None, active=True, comps=None, children=None, name=None):
+    n = {"id": id_, "name": name or id_, "position": [float(v) for v in pos]}
+    if tag:
+        n["tag"] = tag
+    if rot:
+        n["rotation"] = [float(v) for v in rot]
+    if scale:
+        n["scale"] = [float(v) for v in scale]
+    if not active:
+        n["active"] = False
+    if comps:
+        n["components"] = comps
+    if children:
+        n["children"] = children
+    return n
 
 
-def level(world, number):
-    tid = f"w{world}_level{number:02d}"
-    colour = "#d9534f" if world == 1 else "#7e57c2"
-    count = 1 + number % 4
-    children = []
-    for i in range(count):
-        z = 15 + i * (70 / count)
-        side = 3.5 if i % 2 == 0 else -3.5
-        children.append(obstacle(f"Block{i + 1}", side, round(z, 2), colour))
-    return tid, {"templates": [{"id": tid, "name": f"Level {tid}", "children": children}]}
+def mesh(shape="Box", color=None):
+    m = {"type": "MeshRenderer", "shape": shape}
+    if color:
+        m["color"] = color
+    return m
+
+
+def volume(shape="Box", enabled=True, size=None, center=None):
+    v = {"type": "ContactVolume", "shape": shape}
+    if size:
+        v["size"] = size
+    if center:
+        v["center"] = center
+    if not enabled:
+        v["enabled"] = False
+    return v
+
+
+def obstacle(enabled=True, colour=None, **fields):
+    o = {"type": "Obstacle"}
+    if not enabled:
+        o["enabled"] = False
+    o.update(fields)
+    if colour:
+        o["colorAttribute"] = {colour: True}
+    return o
+
+
+# --- the kinds --------------------------------------------------------------------
+
+def slider(id_, z, mode="middleRightMode", x=0.0, right=3.4, left=3.4, speed=3.0, colour=RED, size=(1.2, 1.5, 1.0),
+           enabled=True, tag="obstacle"):
+    """A block sliding across the road (or along it, or diagonally)."""
+    return node(id_, (x, size[1] / 2, z), scale=size, tag=tag,
+                comps=[mesh(), volume(), obstacle(enabled, colour, **{mode: True}, rightLimit=right, leftLimit=left,
+                                                  forwardLimit=right, backwardLimit=left, speedObstacle=speed)])
+
+
+def vertical(id_, z, speed=8.0, drop=7.2, colour=BLUE, enabled=True, mode="upDownMode"):
+    """A slab across the road that drops onto it and rises, pausing at each end."""
+    top = 8.0 if mode == "upDownMode" else 0.8
+    right, left = (0.0, drop) if mode == "upDownMode" else (drop, 0.0)
+    return node(id_, (0, top, z), scale=(5.6, 1.5, 1.0), tag="obstacle",
+                comps=[mesh(), volume(), obstacle(enabled, colour, **{mode: True}, rightLimit=right, leftLimit=left,
+                                                  speedObstacle=speed)])
+
+
+def windmill(id_, z, side=1, speed=80.0, vice=False, upgraded=None, arms=1, name=None, enabled=True,
+             spin="Rotating", speed_field="speedObstacle", start=0.0):
+    """Arms turning about an upright post at the road side, sweeping across it."""
+    n = arms
+    children = [node(id_ + "_post", (0, 0, 0), scale=(0.5, 2.4, 0.5), comps=[mesh("Cylinder", DARK)])]
+    for i in range(n):
+        children.append(node(f"{id_}_arm{i}", (0, 0, 0), rot=(0, start + i * 360.0 / n, 0), children=[
+            node(f"{id_}_blade{i}", (-1.9, 0, 0), scale=(3.7, 0.4, 0.4), tag="obstacle",
+                 comps=[mesh("Box", WOOD), volume()])]))
+    fields = {("rotatingViceVersaObject" if vice else spin): True, speed_field: speed}
+    if upgraded is not None:
+        fields["windmillUpgradedVersionMode"] = True
+        fields["rotationSpeed"] = upgraded
+    return node(id_, (side * 3.3, 1.1, z), tag="obstacle", name=name or id_, rot=(0, 0 if side > 0 else 180, 0),
+                comps=[obstacle(enabled, None, **fields)], children=children)
+
+
+def shuriken(id_, z, side=-1, speed=120.0, enabled=True):
+    return windmill(id_, z, side=side, speed=speed, arms=2, spin="shurikenRotation", speed_field="shurikenSpeed",
+                    enabled=enabled)
+
+
+def swing(id_, z, speed=90.0, start=20.0, physics=False, att=2.0, enabled=True):
+    """A hammer swinging across the road about a pivot above it."""
+    fields = {"swingHammer": True, "speedObstacle": speed}
+    if physics:
+        fields.update(physcsMode=True, swingingHammerAttSpeed=att)
+    else:
+        fields.update(constantMode=True)
+    return node(id_, (0, 6.2, z), rot=(0, 0, start), tag="obstacle",
+                comps=[obstacle(enabled, None, **fields)],
+                children=[node(id_ + "_handle", (-2.6, 0, 0), scale=(5.0, 0.2, 0.2), comps=[mesh("Box", WOOD)]),
+                          node(id_ + "_head", (-5.4, 0, 0), scale=(1.0, 1.4, 1.4), tag="obstacle",
+                               comps=[mesh("Box", STEEL), volume()])])
+
+
+def press(id_, z, pull=2.0, push=1.0, interval=None, speed=12.0, enabled=True):
+    """A hammer head that shoots across the road from the left side and back."""
+    fields = {"pressHammer": True, "speedObstacle": speed, "pressedHammerTransform": id_ + "_head"}
+    if interval is None:
+        fields.update(scopeFocus=True, intervalOfPull=pull, intervalOfPush=push)
+    else:
+        fields["pressedHammerInterval"] = interval
+    return node(id_, (-4.6, 1.0, z), tag="obstacle", comps=[obstacle(enabled, None, **fields)],
+                children=[node(id_ + "_head", (0, 0, 0), scale=(2.0, 1.6, 1.2), tag="obstacle",
+                               comps=[mesh("Box", STEEL), volume()])])
+
+
+def trapdoor(id_, z, interval=1.5, enabled=True):
+    """Two leaves in the road that slide apart; the hole swallows the character."""
+    return node(id_, (0, 0.02, z), tag="trapdoor",
+                comps=[volume(size=[2.4, 0.4, 2.4], enabled=False),
+                       obstacle(enabled, None, trapDoor=True, trapDoorInterval=interval, speedObstacle=4.0,
+                                leftDoorTransform=id_ + "_left", rightDoorTransform=id_ + "_right")],
+                children=[node(id_ + "_hole", (0, -0.01, 0), scale=(2.4, 0.02, 2.4), comps=[mesh("Box", "#101010")]),
+                          node(id_ + "_left", (-0.6, 0, 0), scale=(1.2, 0.1, 2.4), comps=[mesh("Box", WOOD)]),
+                          node(id_ + "_right", (0.6, 0, 0), scale=(1.2, 0.1, 2.4), comps=[mesh("Box", WOOD)])])
+
+
+def henge(id_, z, on=2.0, off=2.0, speed=6.0, enabled=True):
+    """Arcs growing from two posts; lethal once the middle pair meets."""
+    f = {"electricHenge": True, "speedObstacle": speed, "intervalTimerElectricOn": on,
+         "intervalTimerElectricOff": off, "electricColl": id_}
+    children = [node(id_ + "_postL", (-3.1, 1.5, 0), scale=(0.3, 3.0, 0.3), comps=[mesh("Cylinder", DARK)]),
+                node(id_ + "_postR", (3.1, 1.5, 0), scale=(0.3, 3.0, 0.3), comps=[mesh("Cylinder", DARK)])]
+    for suffix, y in (("", 1.5), ("Top", 2.5), ("Bottom", 0.5)):
+        p = id_ + "_" + (suffix.lower() or "mid")
+        children += [
+            node(p + "_srcL", (-3.0, y, 0)), node(p + "_srcR", (3.0, y, 0)), node(p + "_meet", (0, y, 0)),
+            node(p + "_endL", (-3.0, y, 0)), node(p + "_endR", (3.0, y, 0)),
+            node(p + "_arcL", (-1.5, y, 0), scale=(3.0, 0.08, 0.08), active=False, comps=[mesh("Box", "#f4ff5a")]),
+            node(p + "_arcR", (1.5, y, 0), scale=(3.0, 0.08, 0.08), active=False, comps=[mesh("Box", "#f4ff5a")]),
+        ]
+        f["sourceElectricLeftTransform" + suffix] = p + "_srcL"
+        f["sourceElectricRightTransform" + suffix] = p + "_srcR"
+        f["centerTransformObject" + suffix] = p + "_meet"
+        f["targetElectricHuman" + suffix] = p + "_endL"
+        f["targetElectricHuman2" + suffix] = p + "_endR"
+        f["lightningObjectWhoDissapear" + suffix] = p + "_arcL"
+        f["lightningObject2WhoDissapear" + suffix] = p + "_arcR"
+    return node(id_, (0, 0, z), tag="electric",
+                comps=[volume(size=[6.0, 3.0, 0.4], center=[0, 1.5, 0], enabled=False), obstacle(enabled, None, **f)],
+                children=children)
+
+
+def chainsaw(id_, z, speed=120.0, change=False, enabled=True):
+    """Two blades orbiting a pivot above the road, through the character's height."""
+    return node(id_, (0, 3.3, z), tag="chainsaw",
+                comps=[obstacle(enabled, None, rotatingChainsaw=True, radiusChainsawDegree=1.0, speedObstacle=speed,
+                                **{("changeChainsawMode" if change else "defaultChainsawMode"): True},
+                                transformOfTheChainsawLeft=id_ + "_pivot", transformOfTheChainsawA=id_ + "_a",
+                                transformOfTheChainsawB=id_ + "_b")],
+                children=[node(id_ + "_hub", (0, 0, 0), scale=(0.4, 0.4, 0.4), comps=[mesh("Sphere", DARK)]),
+                          node(id_ + "_pivot", (0, 0, 0)),
+                          node(id_ + "_a", (0, 0, 1.6), scale=(0.2, 0.9, 1.2), tag="chainsaw",
+                               comps=[mesh("Box", STEEL), volume()]),
+                          node(id_ + "_b", (0, 0, -1.6), scale=(0.2, 0.9, 1.2), tag="chainsaw",
+                               comps=[mesh("Box", STEEL), volume()])])
+
+
+def saw(id_, z, start="Left", speed=3.0, go="goRight", moving=True, enabled=True):
+    """A spinning blade travelling across the road between two markers."""
+    return node(id_, (4.66, 0, z), tag="obstacle",
+                comps=[obstacle(enabled, None, sawMode=True, movingStateConditionSaw=moving, **{go: True},
+                                speedObstacle=speed, rotationSpeed=720.0, sawStart=start, sawTransform=id_ + "_blade",
+                                transformOfTheLeftLimitSaw=id_ + "_leftEnd",
+                                transformOfTheRightLimitSaw=id_ + "_rightEnd")],
+                children=[node(id_ + "_blade", (-9.15, 1.0, 0), rot=(0, 0, 90), scale=(1.6, 0.2, 1.6), tag="timbersaw",
+                               comps=[mesh("Cylinder", STEEL), volume()]),
+                          node(id_ + "_track", (-4.66, 0.05, 0), scale=(9.2, 0.1, 0.2), comps=[mesh("Box", DARK)]),
+                          node(id_ + "_leftEnd", (-9.15, 1.0, 0)), node(id_ + "_rightEnd", (-0.17, 1.0, 0))])
+
+
+def switch(id_, z, target, arrow=False):
+    """A lever on the road: running into it stops or restarts its saw."""
+    fields = {"switchConditon": True, "upLimitSwitch": 0.9, "downLimitSwitch": 0.3, "switchTransform": id_ + "_lever",
+              "obstacleSawTarget": target}
+    children = [node(id_ + "_lever", (0, 0.9, 0), scale=(0.2, 0.8, 0.2), comps=[mesh("Cylinder", YELLOW_HEX)])]
+    if arrow:
+        fields["arrowObjectActive"] = id_ + "_arrow"
+        children.append(node(id_ + "_arrow", (0, 2.6, 0), scale=(0.5, 0.8, 0.5), rot=(180, 0, 0), active=False,
+                             comps=[mesh("Cone", "#4cd964")]))
+    return node(id_, (0, 0.3, z), scale=None, tag="switch",
+                comps=[mesh("Box", DARK), volume(size=[1.2, 1.6, 0.6], center=[0, 0.5, 0]), obstacle(True, None, **fields)],
+                children=children)
+
+
+YELLOW_HEX = "#ffd43b"
+
+
+def axe(id_, z, side=1, speed=150.0, enabled=True):
+    """A double axe turning about a post at the road side."""
+    return node(id_, (side * 3.4, 1.2, z), tag="spinningaxe",
+                comps=[obstacle(enabled, None, spinningAxe=True, rotationSpeed=speed, spinningAxeTransform=id_ + "_head")],
+                children=[node(id_ + "_post", (0, 0, 0), scale=(0.4, 2.4, 0.4), comps=[mesh("Cylinder", DARK)]),
+                          node(id_ + "_head", (0, 0, 0), children=[
+                              node(id_ + "_blade", (-2.1, 0, 0), scale=(4.0, 0.35, 0.9), tag="spinningaxe",
+                                   comps=[mesh("Box", STEEL), volume()])])])
+
+
+def key(id_, z, x=0.0):
+    """A key on the road; the character takes it whole (its parent goes)."""
+    return node(id_, (x, 1.0, z), children=[
+        node(id_ + "_key", (0, 0, 0), scale=(0.6, 0.6, 0.25), tag="key", comps=[mesh("Box", YELLOW_HEX), volume()])])
+
+
+def moving_key(id_, z, right=2.4, left=2.4, speed=2.5):
+    """A key that slides across the road: taken only with the right timing."""
+    return node(id_, (0, 1.0, z), tag="obstacle",
+                comps=[obstacle(True, None, middleRightMode=True, rightLimit=right, leftLimit=left, speedObstacle=speed)],
+                children=[node(id_ + "_key", (0, 0, 0), scale=(0.6, 0.6, 0.25), tag="key",
+                               comps=[mesh("Box", YELLOW_HEX), volume()])])
+
+
+def gate(id_, z, keys=1, tutorial=False):
+    """A barrier across the road, lowered until enough keys have been taken."""
+    fields = {"gateCondition": True, "gateStateEnumeration": "Close", "KeyTotal": keys, "upLimitGate": 4.4,
+              "downLimitGate": 0.9, "gateTransform": id_ + "_leaf"}
+    children = [node(id_ + "_leaf", (0, 0.9, 0), scale=(6.0, 1.8, 0.5), tag="obstacle",
+                     comps=[mesh("Box", "#7f5af0"), volume()]),
+                node(id_ + "_postL", (-3.2, 2.5, 0), scale=(0.3, 5.0, 0.3), comps=[mesh("Box", DARK)]),
+                node(id_ + "_postR", (3.2, 2.5, 0), scale=(0.3, 5.0, 0.3), comps=[mesh("Box", DARK)])]
+    if tutorial:
+        fields["keyTutorial"] = True
+        fields["arrowObjectActive"] = id_ + "_arrow"
+        children.append(node(id_ + "_arrow", (0, 3.2, -6.0), scale=(0.5, 0.8, 0.5), rot=(180, 0, 0), active=False,
+                             comps=[mesh("Cone", "#4cd964")]))
+    return node(id_, (0, 0, z), tag="obstacle", comps=[obstacle(True, None, **fields)], children=children)
+
+
+def last_post(z):
+    """The post that marks the end of the course, at the road side."""
+    return node("last", (3.7, 1.0, z), scale=(0.3, 2.0, 0.3), tag="last",
+                comps=[mesh("Cylinder", "#f8f9fa"), volume(), obstacle(True, GREEN)])
+
+
+# --- pattern owners ---------------------------------------------------------------
+
+def patterns(entries, **flags):
+    """An ObstacleManager over `entries` (ids) with its flags."""
+    c = {"type": "ObstacleManager", "objects": {"objects": entries}}
+    models = {k: flags.pop(k) for k in ("modelA", "modelB", "modelC") if k in flags}
+    modes = {k: flags.pop(k) for k in list(flags) if k in (
+        "modeOneAndTwo", "modeoneAndTwoAndThree", "mode1And2Double", "modeOneAndTwoAndThreeDouble", "fourModel")}
+    if models:
+        c["patternModel"] = models
+    if modes:
+        c["newModeGenerations"] = modes
+    c.update(flags)
+    return c
+
+
+def route(entries, *orders):
+    c = {"type": "SorterObstacleManager", "obstacles": entries}
+    for o in orders:
+        c[f"modelRoute{o}"] = True
+    return c
+
+
+def slow_radius(o):
+    """How far from the obstacle the game stays slow (its widest approach zone)."""
+    if o.get("tag") == "electric":
+        return 22.0
+    if o.get("tag") == "spinningaxe":
+        return 18.0
+    swings = any(c.get("type") == "Obstacle" and c.get("swingHammer") for c in o.get("components", []))
+    if swings or o.get("name") == "4-windmill":
+        return 12.0
+    return 7.0
+
+
+def level(template_id, obstacles, owners=()):
+    # The post stands where the character has left every slow zone behind:
+    # passing it returns the game to normal speed, and no zone slows it again.
+    last_z = max((o["position"][2] + slow_radius(o) + 1.0 for o in obstacles), default=60.0)
+    assert last_z < 94, f"{template_id}: the course runs into the finish"
+    children = list(obstacles) + [last_post(round(last_z, 2))]
+    root = {"id": template_id, "name": "Level " + template_id, "children": children}
+    if owners:
+        root["components"] = list(owners)
+    return root
+
+
+# Sliders of the default travel cross the character's line every H seconds.
+H = 2 * 3.4 / 3.0
+RUN = 6.0  # the character's speed
+
+
+def aligned(z0, delays, period=H):
+    """z positions at which obstacles of one period, started `delays` late, meet
+    the character at the same phase: one period apart, plus the delay."""
+    return [round(z0 + RUN * (i * period + d - delays[0]), 2) for i, d in enumerate(delays)]
+
+
+# --- the designs --------------------------------------------------------------------
+# World 1 grows from one slow slider to rows of mixed kinds; world 2 adds keys,
+# gates, saws and switches (level 1 teaches the key, level 8 the saw).
+
+def world1():
+    L = []
+    L.append([slider("s1", 40, speed=2.0, size=(0.8, 1.2, 0.8))])  # the first level forgives most moments
+    L.append([slider("s1", 30), slider("s2", 30 + RUN * H, colour=BLUE)])
+    L.append([slider("s1", 30, mode="rightMode", x=-3.4, right=6.8),
+              slider("s2", 30 + RUN * 2 * H, mode="leftMode", x=3.4, left=6.8, colour=YELLOW)])
+    zs = aligned(25, [0, 0.2, 0.4, 0.6])
+    row = [slider(f"r{i}", zs[i], enabled=False, colour=[RED, BLUE, YELLOW, GREEN][i]) for i in range(4)]
+    L.append((row, [route([f"r{i}" for i in range(4)], 2)]))
+    L.append([windmill("w1", 40, speed=70.0)])
+    L.append([slider("s1", 28), trapdoor("t1", 50, interval=1.5)])
+    alt = [slider("a0", 35), slider("a1", 35 + RUN * H, colour=BLUE), slider("a2", 35 + RUN * 2 * H),
+           slider("a3", 35, mode="middleLeftMode", colour=YELLOW)]
+    L.append((alt, [patterns(["a0", "a1", "a2", "a3"], level7Design=True, modelA=True)]))
+    L.append([vertical("v1", 30), vertical("v2", 30 + RUN * 1.4, mode="downUpMode", colour=GREEN)])
+    zs = [30, round(30 + RUN * (H + 0.5), 2), round(30 + RUN * 2 * H, 2)]
+    st = [slider("s0", zs[0]), slider("s1", zs[1], colour=BLUE), slider("s2", zs[2])]
+    L.append((st, [patterns(["s0", "s1", "s2"], modeOneAndTwo=True)]))
+    L.append([windmill("w1", 30, speed=75.0), windmill("w2", 30 + RUN * 360 / 75.0 / 2, speed=75.0, start=180.0)])
+    L.append([swing("h1", 40, speed=90.0)])
+    L.append([slider("s1", 26, speed=3.0), swing("h1", 45, speed=100.0, start=60.0)])
+    L.append([press("p1", 35), press("p2", 55, pull=1.5, push=0.8)])
+    L.append([shuriken("k1", 35), slider("s1", 55, mode="diagonalModeRightDown", x=-3.4, right=6.8, left=3.0,
+                                            colour=BLUE)])
+    L.append([trapdoor("t1", 30, interval=1.5), trapdoor("t2", 30 + RUN * 3.0, interval=1.5)])
+    L.append([windmill("w1", 40, speed=60.0, upgraded=90.0, vice=True, name="4-windmill")])
+    L.append([henge("e1", 45)])
+    doubled = 2 * 3.4 / 5.0  # the pattern doubles 2.5 to 5
+    dz = [slider("s0", 30, speed=2.5), slider("s1", round(30 + RUN * doubled, 2), speed=2.5, colour=BLUE),
+          slider("s2", round(30 + RUN * 2 * doubled, 2), speed=2.5, colour=YELLOW)]
+    L.append((dz, [patterns(["s0", "s1", "s2"], level2Manager=True, modelA=True)]))
+    L.append([chainsaw("c1", 45)])
+    L.append([press("p1", 30, interval=1.2), henge("e1", 55, on=1.6, off=2.4)])
+    L.append([axe("x1", 40, speed=120.0), slider("s1", 60)])
+    L.append([swing("h1", 32, speed=90.0), swing("h2", 56, speed=90.0, start=150.0)])
+    zs = aligned(24, [0, 0, 0.2, 0.4, 0.6])
+    row = [slider(f"r{i}", zs[i], enabled=False, colour=[RED, BLUE, YELLOW, GREEN, RED][i]) for i in range(5)]
+    L.append((row, [route([f"r{i}" for i in range(5)], 5)]))
+    L.append([chainsaw("c1", 40, speed=110.0)])
+    L.append([swing("h1", 35, physics=True, speed=0.0, start=30.0, att=3.0), slider("s1", 58, speed=3.0)])
+    zs = aligned(26, [0, 0.3, 0.6, 0])
+    mix = [slider("m0", zs[0]), slider("m1", zs[1], colour=BLUE), slider("m2", zs[2], colour=YELLOW),
+           slider("m3", zs[3], colour=GREEN)]
+    L.append((mix, [patterns(["m0", "m1", "m2", "m3"], level6Design=True, modelA=True)]))
+    L.append([henge("e1", 35), axe("x1", 58, side=-1, speed=130.0)])
+    period = 1.8 + 0.9 + 0.6
+    L.append([press("p1", 35, pull=1.8, push=0.9), press("p2", round(35 + RUN * period, 2), pull=1.8, push=0.9)])
+    zs = aligned(22, [0.5, 1.0, 1.0, 1.5, 1.5])
+    quad = [slider(f"q{i}", zs[i], colour=[RED, BLUE, YELLOW, GREEN, RED][i]) for i in range(5)]
+    L.append((quad, [patterns([f"q{i}" for i in range(5)], fourModel=True)]))
+    swing_period = 2 * 170 / 100.0
+    L.append([swing(f"h{i}", round(25 + i * RUN * swing_period, 2), speed=100.0) for i in range(3)])
+    return L
+
+
+def world2():
+    L = []
+    L.append([key("k1", 25), gate("g1", 45, keys=1, tutorial=True)])
+    L.append([key("k1", 22), key("k2", 32), gate("g1", 50, keys=2)])
+    L.append([key("k1", 22), slider("s1", 34, speed=3.0), gate("g1", 52, keys=1)])
+    L.append([saw("w1", 40, start="Left", speed=3.0)])
+    L.append([moving_key("k1", 25), key("k2", 35), gate("g1", 50, keys=1)])
+    L.append([key("k1", 22), vertical("v1", 35), gate("g1", 50, keys=1), slider("s1", 64, speed=3.0)])
+    L.append([saw("w1", 30, start="Right", speed=3.5), saw("w2", 55, start="Left", speed=3.5)])
+    L.append([switch("sw1", 30, "w1", arrow=True), saw("w1", 36, start="Center", speed=0.0)])
+    L.append([switch("sw1", 28, "w1"), saw("w1", 34, start="Center", speed=0.0), key("k1", 45), gate("g1", 58)])
+    L.append([key("k1", 20), key("k2", 28), windmill("wm", 40, speed=70.0), gate("g1", 58, keys=2)])
+    L.append([saw("w1", 30, speed=3.0), trapdoor("t1", 48, interval=1.5), key("k1", 58), gate("g1", 70)])
+    L.append([switch("sw1", 24, "w1"), saw("w1", 30, start="Center", speed=0.0), press("p1", 48),
+              key("k1", 58), gate("g1", 70)])
+    L.append([key("k1", 20), henge("e1", 35), key("k2", 48), gate("g1", 62, keys=2)])
+    L.append([saw("w1", 28, speed=3.0, start="Right"), switch("sw1", 40, "w2"), saw("w2", 46, start="Center", speed=0.0),
+              key("k1", 56), gate("g1", 68)])
+    L.append([moving_key("k1", 24, speed=2.0), key("k2", 32), swing("h1", 44, speed=90.0), gate("g1", 62, keys=1)])
+    L.append([key("k1", 20), chainsaw("c1", 34), key("k2", 46), axe("x1", 56, speed=120.0), gate("g1", 70, keys=2)])
+    ks = [key("k1", 20), saw("w1", 32, speed=3.0), slider("s1", 46, speed=3.0), slider("s2", 58, speed=3.0, colour=BLUE),
+          gate("g1", 70)]
+    L.append((ks, [patterns(["k1", "w1", "s1", "s2"], level5Manager=True, modelA=True)]))
+    L.append([switch("sw1", 22, "w1"), saw("w1", 28, start="Center", speed=0.0), key("k1", 38), trapdoor("t1", 50),
+              key("k2", 60), gate("g1", 72, keys=2)])
+    L.append([key("k1", 20), windmill("wm", 32, speed=75.0, name="4-windmill"), key("k2", 44), gate("g1", 64, keys=2)])
+    L.append([switch("sw1", 20, "w1"), saw("w1", 26, start="Center", speed=0.0), key("k1", 36), swing("h1", 46),
+              key("k2", 56), press("p1", 64), key("k3", 72), gate("g1", 82, keys=3)])
+    return L
+
+
+def build():
+    files = {}
+    for world, designs in (("w1", world1()), ("w2", world2())):
+        for i, d in enumerate(designs, start=1):
+            obstacles, owners = (d if isinstance(d, tuple) else (d, []))
+            tid = f"{world}_level{i:02d}"
+            files[tid + ".json"] = {"templates": [level(tid, obstacles, owners)]}
+    assert len([f for f in files if f.startswith("w1_")]) == 30, "world 1 has 30 levels"
+    assert len([f for f in files if f.startswith("w2_")]) == 20, "world 2 has 20 levels"
+    return files
 
 
 def main():
-    os.makedirs(ROOT, exist_ok=True)
-    for world, levels in ((1, 30), (2, 20)):
-        for n in range(1, levels + 1):
-            tid, doc = level(world, n)
-            with open(os.path.join(ROOT, tid + ".json"), "w") as f:
-                json.dump(doc, f, indent=2)
-                f.write("\n")
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--check", action="store_true", help="fail if content/levels/ differs from the designs")
+    args = ap.parse_args()
+    files = build()
+    stale = []
+    for name, doc in sorted(files.items()):
+        text = json.dumps(doc, indent=1) + "\n"
+        path = os.path.join(OUT, name)
+        if args.check:
+            with open(path) as f:
+                if f.read() != text:
+                    stale.append(name)
+            continue
+        with open(path, "w") as f:
+            f.write(text)
+    if stale:
+        print("out of date (run tools/make_levels.py):", ", ".join(stale), file=sys.stderr)
+        return 1
+    if not args.check:
+        print(f"wrote {len(files)} level templates to {os.path.relpath(OUT, ROOT)}/")
     return 0
 
 

@@ -90,6 +90,12 @@ TEST(Math, EulerAnglesReadBackInZeroTo360) {
                 EXPECT_LT(AngleBetween(FromEuler(e), q), 0.01f) << x << " " << y << " " << z;
                 EXPECT_TRUE(e.x >= 0 && e.x < 360 && e.y >= 0 && e.y < 360 && e.z >= 0 && e.z < 360);
             }
+    // ToEulerZ reads the same z, bit for bit, gimbal lock included.
+    for (float x = -180; x <= 180; x += 15)
+        for (float z = -360; z <= 360; z += 7.5f) {
+            Quat q = FromEuler({x, 25, z});
+            EXPECT_EQ(ToEulerZ(q), ToEuler(q).z) << x << " " << z;
+        }
     EXPECT_FALSE(std::signbit(WrapAngle(-0.0f)));
     EXPECT_EQ(WrapAngle(-360.0f), 0.0f);
     EXPECT_EQ(WrapAngle(-1e-6f), 0.0f);  // rounds to 360, which wraps to 0

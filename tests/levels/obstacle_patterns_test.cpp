@@ -370,6 +370,14 @@ TEST(PatternLoading, ListsShorterThanTheirPatternsAreLoadErrors) {
     auto errors = vt::test::LoadErrors({{"templates", {level}}});
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("has no Obstacle"), std::string::npos) << errors.front();
+    // entries a pattern only switches on and off, or does not touch, need no Obstacle
+    for (const Json& patterns : {Json{{"level5Manager", true}, {"patternModel", {{"modelA", true}}}},
+                                 Json{{"level7Design", true}, {"patternModel", {{"modelA", true}}}}}) {
+        Json plain = Level(4, patterns);
+        plain["children"][0]["components"] = Json::array();
+        plain["children"][3]["components"] = Json::array();
+        EXPECT_TRUE(vt::test::LoadErrors({{"templates", {plain}}}).empty()) << patterns.dump();
+    }
     // enough entries: no error
     EXPECT_TRUE(vt::test::LoadErrors({{"templates", {Level(6, {{"newModeGenerations", {{"fourModel", true}}}})}}}).empty());
 }

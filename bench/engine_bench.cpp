@@ -67,8 +67,8 @@ std::shared_ptr<vt::Content> Scene(int groups) {
         id += std::to_string(g);  // not "g" + ...: a false -Wrestrict in GCC 12
         json root = Mover(id, g, id + "c1");
         json child = Mover(id + "c", g, id);
-        child["children"] = {Mover(id + "c1", g, "g0")};
-        root["children"] = {child};
+        child["children"] = json::array({Mover(id + "c1", g, "g0")});
+        root["children"] = json::array({child});
         objects.push_back(root);
     }
     auto content = std::make_shared<vt::Content>();

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/handle.h"
 #include "engine/sequence.h"
@@ -81,6 +85,27 @@ private:
     bool firstFrameDone_ = false;
     bool created_ = false;
 };
+
+namespace detail {
+// Whether a component is a T, learnt once per dynamic type: a dynamic_cast
+// of every component of every object each frame costs more than the frame's
+// own work. Keyed by the exact type, so it always answers as dynamic_cast.
+template <class T>
+bool IsA(const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        (void)c;
+        return true;
+    } else {
+        static thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+        const std::type_info* type = &typeid(c);
+        for (const auto& [t, is] : known)
+            if (t == type) return is;
+        bool is = dynamic_cast<const T*>(&c) != nullptr;
+        known.emplace_back(type, is);
+        return is;
+    }
+}
+}  // namespace detail
 
 template <class T>
 Ref<T>::Ref(T* component) : object_(component ? &component->object() : nullptr), component_(component) {}

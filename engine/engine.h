@@ -274,7 +274,7 @@ std::vector<T*> Engine::FindAll() const {
     for (const auto& o : objects_) {
         if (o->destroyPending()) continue;
         for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (detail::IsA<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
     }
     return out;
 }
@@ -284,7 +284,7 @@ T* Engine::FindFirst() const {
     for (const auto& o : objects_) {
         if (o->destroyPending()) continue;
         for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (detail::IsA<T>(*c)) return dynamic_cast<T*>(c.get());
     }
     return nullptr;
 }

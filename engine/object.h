@@ -135,7 +135,7 @@ namespace vt {
 template <class T>
 T* Object::Get() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (detail::IsA<T>(*c)) return dynamic_cast<T*>(c.get());
     return nullptr;
 }
 
@@ -152,7 +152,7 @@ template <class T>
 void Object::GetAllInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (detail::IsA<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
     for (Object* child : children_) child->GetAllInChildren<T>(out, includeInactive);
 }
 

@@ -218,5 +218,31 @@ TEST(SceneNode, FindByNameAndTagSeeLiveActiveObjectsInCreationOrder) {
     EXPECT_EQ(family->FindBySceneId("parent")->FindChild("child"), family->FindBySceneId("child"));
 }
 
+// Lookups by class answer as dynamic_cast does, base classes included.
+TEST(SceneNode, ComponentLookupsByClass) {
+    json both = {{"id", "both"},
+                 {"components", {{{"type", "ContactVolume"}}, {{"type", "EarlyRecorder"}, {"label", "early"}}}}};
+    json plain = RecorderObject("plain");
+    plain["children"] = json::array({RecorderObject("kid", "LateRecorder")});
+    auto engine = MakeEngine({{"objects", {both, plain}}});
+    Object* b = engine->FindBySceneId("both");
+    Object* p = engine->FindBySceneId("plain");
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from what the first learnt
+        EXPECT_EQ(b->Get<Recorder>(), b->components()[1].get());
+        EXPECT_EQ(b->Get<EarlyRecorder>(), b->components()[1].get());
+        EXPECT_EQ(b->Get<Behaviour>(), b->components()[1].get());
+        EXPECT_EQ(b->Get<Component>(), b->components()[0].get());
+        EXPECT_EQ(p->Get<EarlyRecorder>(), nullptr);
+        EXPECT_EQ(p->Get<LateRecorder>(), nullptr);
+        EXPECT_EQ(p->GetInChildren<LateRecorder>(), p->children()[0]->components()[0].get());
+        std::vector<Recorder*> all;
+        p->GetAllInChildren(all);
+        EXPECT_EQ(all.size(), 2u);
+        EXPECT_EQ(engine->FindAll<Recorder>().size(), 3u);
+        EXPECT_EQ(engine->FindAll<LateRecorder>().size(), 1u);
+        EXPECT_EQ(engine->FindFirst<LateRecorder>(), p->children()[0]->components()[0].get());
+    }
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -203,6 +203,17 @@ void GameSession::PostScriptEvents(int frame) {
     }
 }
 
+std::unique_ptr<GameSession> StartSession(const RunnerOptions& options, bool headless) {
+    try {
+        return std::make_unique<GameSession>(options, headless);
+    } catch (const ContentError& e) {
+        std::cerr << "vantrel: the content has errors:\n" << e.what();
+    } catch (const std::runtime_error& e) {
+        std::cerr << "vantrel: " << e.what() << "\n";
+    }
+    return nullptr;
+}
+
 int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>& prepare) {
     std::ofstream eventsFile;
     if (!options.eventsPath.empty()) {
@@ -212,17 +223,8 @@ int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>
             return 2;
         }
     }
-    std::unique_ptr<GameSession> session;
-    try {
-        // the events sink must be in place before the first scene load
-        session = std::make_unique<GameSession>(options, true);
-    } catch (const ContentError& e) {
-        std::cerr << "vantrel: the content has errors:\n" << e.what();
-        return 2;
-    } catch (const std::runtime_error& e) {
-        std::cerr << "vantrel: " << e.what() << "\n";
-        return 2;
-    }
+    std::unique_ptr<GameSession> session = StartSession(options, true);
+    if (!session) return 2;
     Engine& engine = session->engine();
     if (eventsFile) {
         for (const Json& e : engine.events().events()) eventsFile << e.dump() << "\n";

@@ -70,6 +70,10 @@ private:
     std::vector<std::string> clicksToRelease_;
 };
 
+// A started session, or null after telling stderr why the content or the
+// script could not be used (the caller exits with status 2).
+std::unique_ptr<GameSession> StartSession(const RunnerOptions& options, bool headless);
+
 // Runs --headless; returns the process exit status (2 for bad content or script).
 // `prepare`, when given, sees the engine after the first scene load and
 // before frame 1 (the off-screen renderer hooks its render phase there).

@@ -130,16 +130,8 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
         std::cerr << "vantrel: cannot render off-screen: " << e.what() << "\n";
         return 1;
     }
-    std::unique_ptr<GameSession> session;
-    try {
-        session = std::make_unique<GameSession>(options, false);
-    } catch (const ContentError& e) {
-        std::cerr << "vantrel: the content has errors:\n" << e.what();
-        return 2;
-    } catch (const std::runtime_error& e) {
-        std::cerr << "vantrel: " << e.what() << "\n";
-        return 2;
-    }
+    std::unique_ptr<GameSession> session = StartSession(options, false);
+    if (!session) return 2;
     Engine& engine = session->engine();
     Vec2 size = window->drawableSize();
     SetScreenSize(engine, size);
@@ -210,16 +202,8 @@ int RunWindowed(const RunnerOptions& options) {
         window.reset();
         return RunOffscreenDemo(options);
     }
-    std::unique_ptr<GameSession> session;
-    try {
-        session = std::make_unique<GameSession>(options, false);
-    } catch (const ContentError& e) {
-        std::cerr << "vantrel: the content has errors:\n" << e.what();
-        return 2;
-    } catch (const std::runtime_error& e) {
-        std::cerr << "vantrel: " << e.what() << "\n";
-        return 2;
-    }
+    std::unique_ptr<GameSession> session = StartSession(options, false);
+    if (!session) return 2;
     Engine& engine = session->engine();
     AudioPlayer audio(options.contentDir);
     engine.onRender = [&] {

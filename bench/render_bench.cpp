@@ -24,10 +24,13 @@ std::shared_ptr<const vt::Content> GameContent() {
     return content;
 }
 
-std::unique_ptr<vt::Engine> StartLevel(int level) {
+// `consentWindow`: the advertising consent window of the first launch stays
+// over the run (it dims the whole screen and draws a large panel).
+std::unique_ptr<vt::Engine> StartLevel(int level, bool consentWindow = false) {
     auto e = std::make_unique<vt::Engine>();
     keys::SetMarker(keys::kHomeScreen);
     keys::SetMarker(keys::kGameplayStart);
+    if (!consentWindow) keys::SetMarker(keys::kPersonalizedAds);
     e->store().SetInt(keys::kLevel, level);
     e->UseContent(GameContent());
     e->Start();
@@ -55,7 +58,8 @@ void BM_SlowMotionFrame540x960(benchmark::State& state) {
     vt::media::Window window(vt::media::Window::Options{540, 960, true, "bench"});
     vt::media::Renderer renderer;
     static int level = BusiestLevel();
-    auto e = StartLevel(level);
+    bool consentWindow = state.range(0) != 0;
+    auto e = StartLevel(level, consentWindow);
     e->renderSettings.screenWidth = 540;
     e->renderSettings.screenHeight = 960;
     bool measuring = false;
@@ -77,9 +81,10 @@ void BM_SlowMotionFrame540x960(benchmark::State& state) {
     }
     state.counters["components"] = static_cast<double>(e->FindAll<vt::Component>().size());
     state.counters["drawCalls"] = renderer.drawCalls();
-    state.SetLabel("level " + std::to_string(level + 1) + (natural ? ", slow motion" : ", slow motion held") + ", " +
+    state.SetLabel("level " + std::to_string(level + 1) + (natural ? ", slow motion" : ", slow motion held") +
+                   (consentWindow ? ", consent window open" : "") + ", " +
                    renderer.rendererName());
 }
-BENCHMARK(BM_SlowMotionFrame540x960)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(3);
+BENCHMARK(BM_SlowMotionFrame540x960)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(3);
 
 }  // namespace

@@ -6,9 +6,14 @@
 namespace vt::media {
 
 namespace {
-GLuint Compile(const char* name, GLenum kind, const char* source) {
+GLuint Compile(const char* name, GLenum kind, const char* source, const std::string& defines) {
+    // the #version line must come first, so the defines follow it
+    std::string text(source);
+    size_t firstLine = text.find('\n');
+    text.insert(firstLine == std::string::npos ? text.size() : firstLine + 1, defines);
+    const char* all = text.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 1, &all, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -29,9 +34,9 @@ Shader::~Shader() {
     if (program_) glDeleteProgram(program_);
 }
 
-void Shader::Build(const char* name, const char* vertex, const char* fragment) {
-    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex);
-    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragment);
+void Shader::Build(const char* name, const char* vertex, const char* fragment, const std::string& defines) {
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex, defines);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragment, defines);
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);

@@ -17,7 +17,8 @@ public:
     Shader& operator=(const Shader&) = delete;
 
     // Compiles and links; throws std::runtime_error with the GL log on failure.
-    void Build(const char* name, const char* vertex, const char* fragment);
+    // `defines` (lines of #define) go after each source's #version line.
+    void Build(const char* name, const char* vertex, const char* fragment, const std::string& defines = {});
     void Use() const { glUseProgram(program_); }
 
     GLint Location(const char* uniform);

@@ -21,6 +21,7 @@ namespace vt::media {
 namespace {
 
 constexpr float kShadowHalfExtent = 28.0f;  // the shadowed square around the view's focus
+constexpr float kFineMeshPixels = 24.0f;    // on-screen radius from which round shapes use the fine mesh
 
 glm::vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec3 ToVec3(Color c) { return {c.r, c.g, c.b}; }
@@ -33,16 +34,23 @@ int TextureCode(const std::string& name) {
     return 0;
 }
 
-// Whether a sphere touches the view (the six planes of the clip volume).
-bool InFrustum(const CameraView& view, Vec3 centre, float radius) {
-    glm::mat4 m = glm::transpose(view.projection * view.view);
-    glm::vec4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-    for (const glm::vec4& p : planes) {
-        float len = glm::length(Vec3(p));
-        if (len > 0 && (glm::dot(Vec3(p), centre) + p.w) / len < -radius) return false;
+// The six planes of the view's clip volume, normals of unit length pointing in.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const CameraView& view) {
+        glm::mat4 m = glm::transpose(view.projection * view.view);
+        glm::vec4 p[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+        for (int i = 0; i < 6; ++i) {
+            float len = glm::length(Vec3(p[i]));
+            planes[i] = len > 0 ? p[i] / len : glm::vec4(0, 0, 0, 1);
+        }
     }
-    return true;
-}
+    bool Touches(Vec3 centre, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
 
 // Whether a sphere touches the light's box (the shadow map's volume).
 bool InLightBox(const glm::mat4& lightSpace, Vec3 centre, float radius, float halfExtent) {
@@ -65,9 +73,10 @@ float Hash(uint32_t n) {
 }  // namespace
 
 Renderer::Renderer() {
-    lit_.Build("lit", shaders::kLitVertex, shaders::kLitFragment);
+    Lit(LitIndex(0, false, true, true));  // a broken shader fails here, not mid-game
     depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment);
-    sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 0\n");
+    starrySky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 1\n");
     colored_.Build("colored", shaders::kColoredVertex, shaders::kColoredFragment);
     worldText_.Build("worldText", shaders::kWorldTextVertex, shaders::kWorldTextFragment);
     ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment);
@@ -117,8 +126,8 @@ Renderer::~Renderer() {
 }
 
 void Renderer::BuildMeshes() {
-    for (int i = 0; i < 6; ++i) {
-        MeshData d = BuildShape(static_cast<MeshRenderer::Shape>(i));
+    for (int i = 0; i < 12; ++i) {
+        MeshData d = BuildShape(static_cast<MeshRenderer::Shape>(i / 2), i % 2 == 1);
         GpuMesh& m = meshes_[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -139,6 +148,20 @@ void Renderer::BuildMeshes() {
         m.count = static_cast<GLsizei>(d.indices.size());
         glBindVertexArray(0);
     }
+}
+
+Shader& Renderer::Lit(int index) {
+    std::unique_ptr<Shader>& program = lit_[index];
+    if (!program) {
+        program = std::make_unique<Shader>();
+        auto flag = [&](int bit) { return (index >> bit) & 1 ? "1\n" : "0\n"; };
+        std::string defines = "#define TEXTURE " + std::to_string(index >> 3) + "\n#define BUMP " + flag(2) +
+                              "#define SHADOW " + flag(1) + "#define FOG " + flag(0);
+        program->Build("lit", shaders::kLitVertex, shaders::kLitFragment, defines);
+        litPass_[index] = 0;
+        litPointMask_[index] = ~0U;
+    }
+    return *program;
 }
 
 std::string Renderer::rendererName() const {
@@ -178,23 +201,24 @@ void Renderer::Update(Engine& engine) {
 
 // --- the frame --------------------------------------------------------------------
 
-void Renderer::CollectItems(Engine& engine, const CameraView& view) {
+void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) {
     opaque_.clear();
     transparent_.clear();
     overlay_.clear();
+    Frustum frustum(view);
+    float pixelsPerUnit = view.projection[1][1] * static_cast<float>(height) * 0.5f;  // at a depth of one unit
     for (MeshRenderer* r : engine.FindAll<MeshRenderer>()) {
         if (!r->IsActiveAndEnabled()) continue;
         const Object& o = r->object();
         if (o.Get<Text3D>()) continue;  // the renderer of a 3D text draws the text, not a shape
         DrawItem item;
-        item.mesh = &meshes_[static_cast<int>(r->shape)];
         item.model = o.WorldMatrix();
         // a sphere around the unit shape (at most 1.12 from its centre), scaled
         float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
                                 glm::length(Vec3(item.model[2]))});
         item.radius = 1.12f * scale;
         item.centre = Vec3(item.model[3]);
-        item.visible = InFrustum(view, item.centre, item.radius);
+        item.visible = frustum.Touches(item.centre, item.radius);
         item.color = ToVec4(r->color);
         const Material* m = r->material;
         bool emission = m && (HasKeyword(m->keywords, "_EMISSION") || HasKeyword(r->keywords, "_EMISSION") ||
@@ -202,10 +226,15 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view) {
         item.emission = emission ? ToVec3(m->emission) : glm::vec3(0);
         const std::string& texture = r->mainTexture ? r->mainTexture->image : m ? m->texture : std::string();
         item.texture = TextureCode(texture);
-        item.flags = texture == "white" ? 1 : 0;
-        if (HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"))) item.flags |= 2;
+        item.flash = texture == "white" ? 0.85f : 0.0f;
+        item.bump = HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"));
         item.castShadows = r->castShadows;
         item.depth = glm::dot(Vec3(item.model[3]) - view.position, view.forward);
+        // round shapes less than ~24 pixels across their radius lose nothing
+        // with fewer facets; the shadow map always uses the coarse ones
+        bool small = item.depth > 0 && item.radius * pixelsPerUnit < kFineMeshPixels * item.depth;
+        item.mesh = &meshes_[static_cast<int>(r->shape) * 2 + (small ? 1 : 0)];
+        item.shadowMesh = &meshes_[static_cast<int>(r->shape) * 2 + 1];
         item.sortingOrder = r->sortingOrder;
         if (item.sortingOrder > 0)
             overlay_.push_back(item);
@@ -233,8 +262,8 @@ void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
     for (const DrawItem& i : opaque_) {
         if (!i.castShadows || !InLightBox(lightSpace, i.centre, i.radius, kShadowHalfExtent)) continue;
         depth_.Set("uModel", i.model);
-        glBindVertexArray(i.mesh->vao);
-        glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(i.shadowMesh->vao);
+        glDrawElements(GL_TRIANGLES, i.shadowMesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -247,14 +276,15 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
         if (const Skybox* s = cam->object().Get<Skybox>(); s && s->enabled() && s->material) sky = s->material;
     if (!sky) return;
     glDepthMask(GL_FALSE);
-    sky_.Use();
-    sky_.Set("uInvViewProj", glm::inverse(view.projection * view.view));
-    sky_.Set("uTop", ToVec3(sky->skyTop));
-    sky_.Set("uHorizon", ToVec3(sky->skyHorizon));
-    sky_.Set("uGround", ToVec3(sky->color) * 0.6f);
-    sky_.Set("uSunDir", sunDir);
-    sky_.Set("uSunColor", sky->texture == "stars" ? glm::vec3(0.3f, 0.3f, 0.35f) : glm::vec3(1.0f, 0.9f, 0.7f));
-    sky_.Set("uStars", sky->texture == "stars" ? 1 : 0);
+    bool stars = sky->texture == "stars";
+    Shader& p = stars ? starrySky_ : sky_;
+    p.Use();
+    p.Set("uInvViewProj", glm::inverse(view.projection * view.view));
+    p.Set("uTop", ToVec3(sky->skyTop));
+    p.Set("uHorizon", ToVec3(sky->skyHorizon));
+    p.Set("uGround", ToVec3(sky->color) * 0.6f);
+    p.Set("uSunDir", sunDir);
+    p.Set("uSunColor", stars ? glm::vec3(0.3f, 0.3f, 0.35f) : glm::vec3(1.0f, 0.9f, 0.7f));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -263,70 +293,102 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
 
 void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows,
                          Pass pass) {
-    if ((pass == Pass::Transparent && transparent_.empty()) || (pass == Pass::Overlay && overlay_.empty())) return;
-    bool overlay = pass == Pass::Overlay;
+    const std::vector<DrawItem>& items = pass == Pass::Opaque ? opaque_ : pass == Pass::Transparent ? transparent_ : overlay_;
+    if (items.empty()) return;
+    ++pass_;
     const RenderSettings& rs = engine.renderSettings;
-    lit_.Use();
-    lit_.Set("uViewProj", view.projection * view.view);
-    lit_.Set("uLightSpace", lightSpace);
-    lit_.Set("uCamPos", view.position);
-    lit_.Set("uAmbientSky", ToVec3(rs.ambient));
-    lit_.Set("uAmbientGround", ToVec3(rs.ambientGround));
-    lit_.Set("uFogOn", rs.fog && !overlay ? 1 : 0);
-    lit_.Set("uFogColor", ToVec3(rs.fogColor));
-    lit_.Set("uFogRange", glm::vec2(rs.fogStart, rs.fogEnd));
-    lit_.Set("uShadowOn", shadows ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    lit_.Set("uShadow", 0);
+    bool fog = rs.fog && pass != Pass::Overlay;
 
     const Light* sun = nullptr;
-    int points = 0;
+    struct Point {
+        Vec3 position;
+        glm::vec3 color;
+        float range;
+    };
+    Point points[4];
+    int pointCount = 0;
     for (Light* l : engine.FindAll<Light>()) {
         if (!l->IsActiveAndEnabled()) continue;
         if (l->type == Light::Type::Directional) {
             if (!sun || (l->shadows && !sun->shadows)) sun = l;
-        } else if (points < 4) {
-            std::string i = std::to_string(points);
-            lit_.Set(("uPointPos[" + i + "]").c_str(), l->object().Position());
-            lit_.Set(("uPointColor[" + i + "]").c_str(), ToVec3(l->color) * l->intensity);
-            lit_.Set(("uPointRange[" + i + "]").c_str(), std::max(l->range, 0.01f));
-            ++points;
+        } else if (pointCount < 4) {
+            points[pointCount++] = {l->object().Position(), ToVec3(l->color) * l->intensity, std::max(l->range, 0.01f)};
         }
     }
-    lit_.Set("uPointCount", points);
-    lit_.Set("uHasSun", sun ? 1 : 0);
-    if (sun) {
-        lit_.Set("uSunDir", glm::normalize(sun->object().Forward()));
-        lit_.Set("uSunColor", ToVec3(sun->color) * sun->intensity);
+
+    // The uniforms every item of the pass shares, once per program and pass.
+    auto prepare = [&](Shader& p) {
+        p.Set("uViewProj", view.projection * view.view);
+        p.Set("uLightSpace", lightSpace);
+        p.Set("uCamPos", view.position);
+        p.Set("uAmbientSky", ToVec3(rs.ambient));
+        p.Set("uAmbientGround", ToVec3(rs.ambientGround));
+        p.Set("uFogColor", ToVec3(rs.fogColor));
+        p.Set("uFogRange", glm::vec2(rs.fogStart, rs.fogEnd));
+        p.Set("uShadow", 0);
+        p.Set("uHasSun", sun ? 1 : 0);
+        if (sun) {
+            p.Set("uSunDir", glm::normalize(sun->object().Forward()));
+            p.Set("uSunColor", ToVec3(sun->color) * sun->intensity);
+        }
+    };
+    // Only the point lights whose range reaches an item are given to it, so
+    // most items shade none.
+    static const char* const kPointPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
+    static const char* const kPointColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
+    static const char* const kPointRange[4] = {"uPointRange[0]", "uPointRange[1]", "uPointRange[2]", "uPointRange[3]"};
+    auto givePoints = [&](Shader& p, int index, unsigned mask) {
+        if (litPointMask_[index] == mask) return;
+        litPointMask_[index] = mask;
+        int n = 0;
+        for (int i = 0; i < pointCount; ++i) {
+            if (!(mask & (1U << i))) continue;
+            p.Set(kPointPos[n], points[i].position);
+            p.Set(kPointColor[n], points[i].color);
+            p.Set(kPointRange[n], points[i].range);
+            ++n;
+        }
+        p.Set("uPointCount", n);
+    };
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    if (pass == Pass::Transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
     }
-    auto draw = [&](const DrawItem& i) {
-        if (!i.visible) return;
-        lit_.Set("uModel", i.model);
-        lit_.Set("uNormalMat", glm::mat3(glm::inverseTranspose(i.model)));
-        lit_.Set("uColor", i.color);
-        lit_.Set("uEmission", i.emission);
-        lit_.Set("uTexture", i.texture);
-        lit_.Set("uFlags", i.flags);
+    Shader* current = nullptr;
+    for (const DrawItem& i : items) {
+        if (!i.visible) continue;
+        int index = LitIndex(i.texture, i.bump, shadows, fog);
+        Shader& p = Lit(index);
+        if (&p != current) {
+            p.Use();
+            current = &p;
+            if (litPass_[index] != pass_) {
+                litPass_[index] = pass_;
+                litPointMask_[index] = ~0U;
+                prepare(p);
+            }
+        }
+        unsigned mask = 0;
+        for (int k = 0; k < pointCount; ++k)
+            if (Distance(points[k].position, i.centre) < points[k].range + i.radius) mask |= 1U << k;
+        givePoints(p, index, mask);
+        p.Set("uModel", i.model);
+        p.Set("uNormalMat", glm::mat3(glm::inverseTranspose(i.model)));
+        p.Set("uColor", i.color);
+        p.Set("uEmission", i.emission);
+        p.Set("uFlash", i.flash);
         glBindVertexArray(i.mesh->vao);
         glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
-    };
-    if (pass == Pass::Overlay) {
-        for (const DrawItem& i : overlay_) draw(i);
-        return;
     }
-    if (pass == Pass::Opaque) {
-        for (const DrawItem& i : opaque_) draw(i);
-        return;
+    if (pass == Pass::Transparent) {
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
-    if (transparent_.empty()) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const DrawItem& i : transparent_) draw(i);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
 }
 
 void Renderer::DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj) {
@@ -451,7 +513,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) {
         CameraView view = MakeCameraView(*cam, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1);
-        CollectItems(engine, view);
+        CollectItems(engine, view, height);
         const Light* sun = nullptr;
         for (Light* l : engine.FindAll<Light>())
             if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))

@@ -51,12 +51,14 @@ private:
         GLsizei count = 0;
     };
     struct DrawItem {
-        const GpuMesh* mesh;
+        const GpuMesh* mesh;        // fine or coarse, by its size on the screen
+        const GpuMesh* shadowMesh;  // coarse
         glm::mat4 model;
         glm::vec4 color;
         glm::vec3 emission;
-        int texture;
-        int flags;
+        int texture;  // the lit program's TEXTURE
+        bool bump;
+        float flash;  // 0..1 towards white
         bool castShadows;
         float depth;
         int sortingOrder;
@@ -75,7 +77,7 @@ private:
     };
 
     void BuildMeshes();
-    void CollectItems(Engine& engine, const CameraView& view);
+    void CollectItems(Engine& engine, const CameraView& view, int height);
     void DrawShadowMap(const glm::mat4& lightSpace);
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir);
     enum class Pass { Opaque, Transparent, Overlay };
@@ -86,8 +88,20 @@ private:
     void DrawInterface(Engine& engine, int width, int height);
     void DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj);
 
-    Shader lit_, depth_, sky_, colored_, worldText_, ui_;
-    GpuMesh meshes_[6];
+    // The lit program for a texture pattern (0-4), bump, shadows and fog;
+    // built on first use.
+    static constexpr int kLitVariants = 5 * 2 * 2 * 2;
+    static int LitIndex(int texture, bool bump, bool shadows, bool fog) {
+        return ((texture * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0);
+    }
+    Shader& Lit(int index);
+
+    std::unique_ptr<Shader> lit_[kLitVariants];
+    uint64_t litPass_[kLitVariants] = {};      // the pass whose uniforms a variant holds
+    unsigned litPointMask_[kLitVariants] = {};  // the point lights it was given
+    uint64_t pass_ = 0;
+    Shader depth_, sky_, starrySky_, colored_, worldText_, ui_;
+    GpuMesh meshes_[12];  // per shape: fine, coarse
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;

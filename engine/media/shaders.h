@@ -25,6 +25,9 @@ void main() {
 }
 )";
 
+// Built once per variant: TEXTURE (0 none, 1 checker, 2 stripes, 3 gradient,
+// 4 noise), BUMP, SHADOW and FOG are defines rather than uniforms because a
+// software rasteriser shades every branch of a uniform test.
 inline const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -33,50 +36,52 @@ in vec4 vLight;
 out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uTexture;   // 0 none, 1 checker, 2 stripes, 3 gradient, 4 noise
-uniform int uFlags;     // 1 white flash, 2 bump
+uniform float uFlash;   // 0..1 towards white
 uniform int uHasSun;
 uniform vec3 uSunDir;   // the way the light travels
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCamPos;
-uniform int uFogOn;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform int uPointCount;
 uniform vec3 uPointPos[4];
 uniform vec3 uPointColor[4];
 uniform float uPointRange[4];
-uniform int uShadowOn;
 uniform sampler2DShadow uShadow;
 
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 
 float Shadow(float ndl) {
-    if (uShadowOn == 0) return 1.0;
+#if SHADOW
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     float bias = 0.0015 + 0.002 * (1.0 - ndl);
     // one linear-filtered compare: the driver blends the four nearest texels
     return texture(uShadow, vec3(p.xy, p.z - bias));
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
     vec3 n = normalize(vNormal);
-    if ((uFlags & 2) != 0) n = normalize(n + 0.05 * (vec3(hash(floor(vWorld * 8.0)), hash(floor(vWorld * 8.0) + 3.1), hash(floor(vWorld * 8.0) + 7.7)) - 0.5));
+#if BUMP
+    vec3 cell = floor(vWorld * 8.0);
+    n = normalize(n + 0.05 * (vec3(hash(cell), hash(cell + 3.1), hash(cell + 7.7)) - 0.5));
+#endif
     vec3 base = uColor.rgb;
-    if (uTexture == 1) {
-        float c = mod(floor(vWorld.x * 0.5) + floor(vWorld.z * 0.5), 2.0);
-        base *= mix(0.82, 1.0, c);
-    } else if (uTexture == 2) {
-        base *= mix(0.8, 1.0, step(0.5, fract(vWorld.z * 0.25)));
-    } else if (uTexture == 3) {
-        base *= mix(0.65, 1.1, clamp(vLocal.y + 0.5, 0.0, 1.0));
-    } else if (uTexture == 4) {
-        base *= 0.85 + 0.3 * hash(floor(vWorld * 4.0));
-    }
-    if ((uFlags & 1) != 0) base = mix(base, vec3(1.0), 0.85);
+#if TEXTURE == 1
+    base *= mix(0.82, 1.0, mod(floor(vWorld.x * 0.5) + floor(vWorld.z * 0.5), 2.0));
+#elif TEXTURE == 2
+    base *= mix(0.8, 1.0, step(0.5, fract(vWorld.z * 0.25)));
+#elif TEXTURE == 3
+    base *= mix(0.65, 1.1, clamp(vLocal.y + 0.5, 0.0, 1.0));
+#elif TEXTURE == 4
+    base *= 0.85 + 0.3 * hash(floor(vWorld * 4.0));
+#endif
+    base = mix(base, vec3(1.0), uFlash);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     if (uHasSun != 0) {
         float ndl = max(dot(n, -uSunDir), 0.0);
@@ -90,12 +95,12 @@ void main() {
     }
     vec3 color = base * light + uEmission;
     // soft shoulder above 0.8 so strong lights do not burn colours to white
-    color = mix(color, 0.8 + 0.2 * (1.0 - exp(-(color - 0.8) / 0.2)), step(0.8, color));
-    if (uFogOn != 0) {
-        float dist = length(vWorld - uCamPos);
-        float f = clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-        color = mix(color, uFogColor, f);
-    }
+    vec3 over = max(color - 0.8, 0.0);
+    color = min(color, 0.8) + over / (1.0 + 5.0 * over);
+#if FOG
+    float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    color = mix(color, uFogColor, f);
+#endif
     fragColor = vec4(color, uColor.a);
 }
 )";
@@ -111,39 +116,42 @@ inline const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// STARS (0 or 1) is a define: see the lit program.
 inline const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec3 vDir;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    // from the near plane to the far one: affine across the screen, so the
+    // corners' directions interpolate exactly
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn where nothing is
 }
 )";
 
 inline const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vDir;
 out vec4 fragColor;
-uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform int uStars;
 float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vDir);
     float t = dir.y;
     vec3 c = t >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.55, t)) : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -t));
     float sun = max(dot(dir, -uSunDir), 0.0);
     c += uSunColor * (pow(sun, 400.0) * 1.5 + pow(sun, 12.0) * 0.15);
-    if (uStars != 0 && t > 0.0) {
-        vec3 cell = floor(dir * 320.0);
-        float h = hash(cell);
+#if STARS
+    if (t > 0.0) {
+        float h = hash(floor(dir * 320.0));
         if (h > 0.996) c += vec3(0.9) * smoothstep(0.0, 0.3, t) * (h - 0.996) * 250.0;
     }
+#endif
     fragColor = vec4(c, 1.0);
 }
 )";

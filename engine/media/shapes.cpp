@@ -68,7 +68,7 @@ void Disc(MeshData& m, float y, float radius, bool up, int segments) {
     }
 }
 
-MeshData Sphere(float radius, float halfStretch, int rings) {
+MeshData Sphere(float radius, float halfStretch, int rings, int segments) {
     // two hemispheres pulled apart by `halfStretch` (a capsule when > 0)
     std::vector<Vec2> profile, normals;
     for (int i = 0; i <= rings; ++i) {
@@ -84,23 +84,25 @@ MeshData Sphere(float radius, float halfStretch, int rings) {
         normals.push_back(n);
     }
     MeshData m;
-    Lathe(m, profile, normals, 24);
+    Lathe(m, profile, normals, segments);
     return m;
 }
 
 }  // namespace
 
-MeshData BuildShape(MeshRenderer::Shape shape) {
+MeshData BuildShape(MeshRenderer::Shape shape, bool coarse) {
     using S = MeshRenderer::Shape;
+    int segments = coarse ? 10 : 24;
+    int rings = coarse ? 6 : 16;
     switch (shape) {
         case S::Box: return Box();
-        case S::Sphere: return Sphere(0.5f, 0, 16);
-        case S::Capsule: return Sphere(0.5f, 0.5f, 16);
+        case S::Sphere: return Sphere(0.5f, 0, rings, segments);
+        case S::Capsule: return Sphere(0.5f, 0.5f, rings, segments);
         case S::Cylinder: {
             MeshData m;
-            Lathe(m, {{0.5f, -1}, {0.5f, 1}}, {{1, 0}, {1, 0}}, 24);
-            Disc(m, 1, 0.5f, true, 24);
-            Disc(m, -1, 0.5f, false, 24);
+            Lathe(m, {{0.5f, -1}, {0.5f, 1}}, {{1, 0}, {1, 0}}, segments);
+            Disc(m, 1, 0.5f, true, segments);
+            Disc(m, -1, 0.5f, false, segments);
             return m;
         }
         case S::Plane: {
@@ -111,8 +113,8 @@ MeshData BuildShape(MeshRenderer::Shape shape) {
         case S::Cone: {
             MeshData m;
             Vec2 n = glm::normalize(Vec2(1, 0.5f));
-            Lathe(m, {{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n}, 24);
-            Disc(m, -0.5f, 0.5f, false, 24);
+            Lathe(m, {{0.5f, -0.5f}, {0.0f, 0.5f}}, {n, n}, segments);
+            Disc(m, -0.5f, 0.5f, false, segments);
             return m;
         }
     }

@@ -23,6 +23,8 @@ struct MeshData {
     std::vector<uint32_t> indices;
 };
 
-MeshData BuildShape(MeshRenderer::Shape shape);
+// `coarse` builds round shapes with fewer facets, for things small on the
+// screen and for the shadow map.
+MeshData BuildShape(MeshRenderer::Shape shape, bool coarse = false);
 
 }  // namespace vt::media

@@ -23,20 +23,27 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    ui_.Use();
-    ui_.Set("uScreen", glm::vec2(width, height));
-    ui_.Set("uTex", 0);
+    for (Shader& p : ui_) {
+        p.Use();
+        p.Set("uScreen", glm::vec2(width, height));
+        p.Set("uTex", 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(emptyVao_);
 
+    int current = -1;
     auto quad = [&](glm::vec4 rect, glm::vec4 color, int mode, float radius, float fill) {
         if (color.a <= 0.002f || rect.z <= 0 || rect.w <= 0) return;
-        ui_.Set("uRect", rect);
-        ui_.Set("uColor", color);
-        ui_.Set("uMode", mode);
-        ui_.Set("uRadius", radius);
-        ui_.Set("uFill", fill);
-        ui_.Set("uPad", mode == 1 || mode == 2 ? 1.0f : 0.0f);
+        Shader& p = ui_[mode];
+        if (mode != current) {
+            p.Use();
+            current = mode;
+        }
+        p.Set("uRect", rect);
+        p.Set("uColor", color);
+        p.Set("uRadius", radius);
+        p.Set("uFill", fill);
+        p.Set("uPad", mode == 1 || mode == 2 ? 1.0f : 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
     };

@@ -73,13 +73,14 @@ float Hash(uint32_t n) {
 }  // namespace
 
 Renderer::Renderer() {
-    Lit(LitIndex(0, false, true, true));  // a broken shader fails here, not mid-game
+    Lit(LitIndex(0, false, true, true, 1));  // a broken shader fails here, not mid-game
     depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment);
     sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 0\n");
     starrySky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 1\n");
     colored_.Build("colored", shaders::kColoredVertex, shaders::kColoredFragment);
     worldText_.Build("worldText", shaders::kWorldTextVertex, shaders::kWorldTextFragment);
-    ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment);
+    for (int mode = 0; mode < 4; ++mode)
+        ui_[mode].Build("ui", shaders::kUiVertex, shaders::kUiFragment, "#define MODE " + std::to_string(mode) + "\n");
     BuildMeshes();
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &dynamicVao_);
@@ -154,9 +155,11 @@ Shader& Renderer::Lit(int index) {
     std::unique_ptr<Shader>& program = lit_[index];
     if (!program) {
         program = std::make_unique<Shader>();
-        auto flag = [&](int bit) { return (index >> bit) & 1 ? "1\n" : "0\n"; };
-        std::string defines = "#define TEXTURE " + std::to_string(index >> 3) + "\n#define BUMP " + flag(2) +
-                              "#define SHADOW " + flag(1) + "#define FOG " + flag(0);
+        int flags = index / 5;
+        auto flag = [&](int bit) { return (flags >> bit) & 1 ? "1\n" : "0\n"; };
+        std::string defines = "#define TEXTURE " + std::to_string(flags >> 3) + "\n#define BUMP " + flag(2) +
+                              "#define SHADOW " + flag(1) + "#define FOG " + flag(0) +
+                              "#define POINTS " + std::to_string(index % 5) + "\n";
         program->Build("lit", shaders::kLitVertex, shaders::kLitFragment, defines);
         litPass_[index] = 0;
         litPointMask_[index] = ~0U;
@@ -332,11 +335,12 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
             p.Set("uSunColor", ToVec3(sun->color) * sun->intensity);
         }
     };
-    // Only the point lights whose range reaches an item are given to it, so
-    // most items shade none.
+    // Only the point lights whose range reaches an item are given to it
+    // (a program of that many), so most items shade none.
     static const char* const kPointPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
     static const char* const kPointColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
-    static const char* const kPointRange[4] = {"uPointRange[0]", "uPointRange[1]", "uPointRange[2]", "uPointRange[3]"};
+    static const char* const kPointInvRange[4] = {"uPointInvRange[0]", "uPointInvRange[1]", "uPointInvRange[2]",
+                                                  "uPointInvRange[3]"};
     auto givePoints = [&](Shader& p, int index, unsigned mask) {
         if (litPointMask_[index] == mask) return;
         litPointMask_[index] = mask;
@@ -345,10 +349,9 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
             if (!(mask & (1U << i))) continue;
             p.Set(kPointPos[n], points[i].position);
             p.Set(kPointColor[n], points[i].color);
-            p.Set(kPointRange[n], points[i].range);
+            p.Set(kPointInvRange[n], 1.0f / points[i].range);
             ++n;
         }
-        p.Set("uPointCount", n);
     };
 
     glActiveTexture(GL_TEXTURE0);
@@ -361,7 +364,14 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
     Shader* current = nullptr;
     for (const DrawItem& i : items) {
         if (!i.visible) continue;
-        int index = LitIndex(i.texture, i.bump, shadows, fog);
+        unsigned mask = 0;
+        int reaching = 0;
+        for (int k = 0; k < pointCount; ++k)
+            if (Distance(points[k].position, i.centre) < points[k].range + i.radius) {
+                mask |= 1U << k;
+                ++reaching;
+            }
+        int index = LitIndex(i.texture, i.bump, shadows, fog, reaching);
         Shader& p = Lit(index);
         if (&p != current) {
             p.Use();
@@ -372,9 +382,6 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
                 prepare(p);
             }
         }
-        unsigned mask = 0;
-        for (int k = 0; k < pointCount; ++k)
-            if (Distance(points[k].position, i.centre) < points[k].range + i.radius) mask |= 1U << k;
         givePoints(p, index, mask);
         p.Set("uModel", i.model);
         p.Set("uNormalMat", glm::mat3(glm::inverseTranspose(i.model)));

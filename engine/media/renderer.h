@@ -88,11 +88,11 @@ private:
     void DrawInterface(Engine& engine, int width, int height);
     void DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj);
 
-    // The lit program for a texture pattern (0-4), bump, shadows and fog;
-    // built on first use.
-    static constexpr int kLitVariants = 5 * 2 * 2 * 2;
-    static int LitIndex(int texture, bool bump, bool shadows, bool fog) {
-        return ((texture * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0);
+    // The lit program for a texture pattern (0-4), bump, shadows, fog and
+    // the number of point lights (0-4); built on first use.
+    static constexpr int kLitVariants = 5 * 2 * 2 * 2 * 5;
+    static int LitIndex(int texture, bool bump, bool shadows, bool fog, int points) {
+        return (((texture * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) * 5 + points;
     }
     Shader& Lit(int index);
 
@@ -100,7 +100,8 @@ private:
     uint64_t litPass_[kLitVariants] = {};      // the pass whose uniforms a variant holds
     unsigned litPointMask_[kLitVariants] = {};  // the point lights it was given
     uint64_t pass_ = 0;
-    Shader depth_, sky_, starrySky_, colored_, worldText_, ui_;
+    Shader depth_, sky_, starrySky_, colored_, worldText_;
+    Shader ui_[4];  // by the interface program's MODE
     GpuMesh meshes_[12];  // per shape: fine, coarse
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;

@@ -26,8 +26,10 @@ void main() {
 )";
 
 // Built once per variant: TEXTURE (0 none, 1 checker, 2 stripes, 3 gradient,
-// 4 noise), BUMP, SHADOW and FOG are defines rather than uniforms because a
-// software rasteriser shades every branch of a uniform test.
+// 4 noise), BUMP, SHADOW, FOG and POINTS (the point lights reaching the
+// object, 0-4) are defines rather than uniforms: a software rasteriser shades
+// every branch of a uniform test, and a loop over a uniform count indexes
+// the light arrays lane by lane.
 inline const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -45,13 +47,19 @@ uniform vec3 uAmbientGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uPointCount;
-uniform vec3 uPointPos[4];
-uniform vec3 uPointColor[4];
-uniform float uPointRange[4];
+#if POINTS > 0
+uniform vec3 uPointPos[POINTS];
+uniform vec3 uPointColor[POINTS];
+uniform float uPointInvRange[POINTS];  // 1 / range
+#endif
 uniform sampler2DShadow uShadow;
 
-float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+// a hash without sin(), which costs a long polynomial in software
+float hash(vec3 p) {
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
+}
 
 float Shadow(float ndl) {
 #if SHADOW
@@ -87,12 +95,14 @@ void main() {
         float ndl = max(dot(n, -uSunDir), 0.0);
         light += uSunColor * ndl * Shadow(ndl);
     }
-    for (int i = 0; i < uPointCount; ++i) {
+#if POINTS > 0
+    for (int i = 0; i < POINTS; ++i) {
         vec3 d = uPointPos[i] - vWorld;
-        float dist = length(d);
-        float att = clamp(1.0 - dist / uPointRange[i], 0.0, 1.0);
-        light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
+        float inv = inversesqrt(max(dot(d, d), 1e-8));
+        float att = clamp(1.0 - uPointInvRange[i] / inv, 0.0, 1.0);
+        light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * att * att);
     }
+#endif
     vec3 color = base * light + uEmission;
     // soft shoulder above 0.8 so strong lights do not burn colours to white
     vec3 over = max(color - 0.8, 0.0);
@@ -139,13 +149,23 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-float hash(vec3 p) { return fract(sin(dot(p, vec3(12.9898, 78.233, 37.719))) * 43758.5453); }
+// a hash without sin(), which costs a long polynomial in software
+float hash(vec3 p) {
+    p = fract(p * 0.1031);
+    p += dot(p, p.zyx + 31.32);
+    return fract((p.x + p.y) * p.z);
+}
 void main() {
     vec3 dir = normalize(vDir);
     float t = dir.y;
-    vec3 c = t >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.55, t)) : mix(uHorizon, uGround, smoothstep(0.0, 0.25, -t));
-    float sun = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 400.0) * 1.5 + pow(sun, 12.0) * 0.15);
+    bool up = t >= 0.0;
+    vec3 c = mix(uHorizon, up ? uTop : uGround, smoothstep(0.0, up ? 0.55 : 0.25, abs(t)));
+    // the sun's glow and disc, sun^12 and sun^400, by repeated squaring:
+    // pow() is a logarithm and an exponential, slow in software
+    float s1 = max(dot(dir, -uSunDir), 0.0);
+    float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128;
+    c += uSunColor * (s256 * s128 * s16 * 1.5 + s8 * s4 * 0.15);
 #if STARS
     if (t > 0.0) {
         float h = hash(floor(dir * 320.0));
@@ -213,12 +233,13 @@ void main() {
 }
 )";
 
+// MODE is a define (see the lit program): 0 solid, 1 rounded, 2 circle,
+// 3 a texture's alpha.
 inline const char* kUiFragment = R"(#version 330 core
 in vec2 vLocal;
 out vec4 fragColor;
 uniform vec4 uRect;
 uniform vec4 uColor;
-uniform int uMode;      // 0 solid, 1 rounded, 2 circle, 3 texture alpha
 uniform float uRadius;  // pixels
 uniform float uFill;    // 0..1 from the left
 uniform sampler2D uTex;
@@ -227,18 +248,17 @@ void main() {
     float a = 1.0;
     vec2 size = uRect.zw;
     vec2 p = vLocal * size;
-    if (uMode == 1) {
-        float r = min(uRadius, 0.5 * min(size.x, size.y));
-        vec2 q = abs(p - size * 0.5) - (size * 0.5 - vec2(r));
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        a = clamp(0.5 - d, 0.0, 1.0);
-    } else if (uMode == 2) {
-        float r = 0.5 * min(size.x, size.y);
-        float d = length(p - size * 0.5) - r;
-        a = clamp(0.5 - d, 0.0, 1.0);
-    } else if (uMode == 3) {
-        a = texture(uTex, vec2(vLocal.x, 1.0 - vLocal.y)).a;
-    }
+#if MODE == 1
+    float r = min(uRadius, 0.5 * min(size.x, size.y));
+    vec2 q = abs(p - size * 0.5) - (size * 0.5 - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    a = clamp(0.5 - d, 0.0, 1.0);
+#elif MODE == 2
+    float d = length(p - size * 0.5) - 0.5 * min(size.x, size.y);
+    a = clamp(0.5 - d, 0.0, 1.0);
+#elif MODE == 3
+    a = texture(uTex, vec2(vLocal.x, 1.0 - vLocal.y)).a;
+#endif
     fragColor = vec4(uColor.rgb, uColor.a * a);
 }
 )";

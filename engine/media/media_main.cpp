@@ -67,18 +67,25 @@ std::string MakeDemoFolder() {
     return buf.data();
 }
 
-}  // namespace
-
-int RunScreenshot(const RunnerOptions& options) {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
+// An off-screen window of the options' size with its renderer; false, with
+// the reason printed, when the GL driver cannot make one.
+bool OpenOffscreen(const RunnerOptions& options, std::unique_ptr<Window>& window, std::unique_ptr<Renderer>& renderer) {
     try {
         window = std::make_unique<Window>(Window::Options{options.windowWidth, options.windowHeight, true, "Vantrel"});
         renderer = std::make_unique<Renderer>();
     } catch (const std::exception& e) {
         std::cerr << "vantrel: cannot render off-screen: " << e.what() << "\n";
-        return 1;
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+int RunScreenshot(const RunnerOptions& options) {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    if (!OpenOffscreen(options, window, renderer)) return 1;
     Vec2 size = window->drawableSize();
     bool drawn = false;
     int status = RunHeadless(options, [&](Engine& engine) {
@@ -123,13 +130,7 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
-    try {
-        window = std::make_unique<Window>(Window::Options{options.windowWidth, options.windowHeight, true, "Vantrel"});
-        renderer = std::make_unique<Renderer>();
-    } catch (const std::exception& e) {
-        std::cerr << "vantrel: cannot render off-screen: " << e.what() << "\n";
-        return 1;
-    }
+    if (!OpenOffscreen(options, window, renderer)) return 1;
     std::unique_ptr<GameSession> session = StartSession(options, false);
     if (!session) return 2;
     Engine& engine = session->engine();

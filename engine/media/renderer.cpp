@@ -73,7 +73,9 @@ float Hash(uint32_t n) {
 }  // namespace
 
 Renderer::Renderer() {
-    Lit(LitIndex(0, false, true, true, 1));  // a broken shader fails here, not mid-game
+    // every value of every define of the lit program, so that a broken
+    // variant fails here rather than in the middle of a game
+    for (int k = 0; k < 5; ++k) Lit(LitIndex(k, k % 2 == 1, k % 3 != 0, k >= 2, k));
     depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment);
     sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 0\n");
     starrySky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 1\n");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/fixture_scene.h"
+#include "tests/support/henge_fixture.h"
 
 namespace {
 
@@ -133,40 +134,16 @@ TEST(PressedHammer, HeadShootsAcrossAndBack) {
 // A henge whose middle pair meets at x = 0 from posts at -3 and 3; the top
 // pair is narrower (posts at -1 and 1) and meets first.
 Json Henge(float speed = 3) {
-    auto pair = [](const std::string& suffix, float half, float y) {
-        return Json::array({{{"id", "leftPost" + suffix}, {"position", {-half, y, 0}}},
-                            {{"id", "rightPost" + suffix}, {"position", {half, y, 0}}},
-                            {{"id", "meet" + suffix}, {"position", {0, y, 0}}},
-                            {{"id", "leftEnd" + suffix}, {"position", {-half, y, 0}}},
-                            {{"id", "rightEnd" + suffix}, {"position", {half, y, 0}}},
-                            {{"id", "leftArc" + suffix}, {"active", false}},
-                            {{"id", "rightArc" + suffix}, {"active", false}}});
-    };
-    Json children = Json::array();
-    struct Layer {
-        const char* suffix;
-        float half, y;
-    };
-    for (const Layer& l : {Layer{"", 3, 1}, Layer{"Top", 1, 2}, Layer{"Bottom", 2, 0.2f}})
-        for (auto& c : pair(l.suffix, l.half, l.y)) children.push_back(c);
-    children.push_back({{"id", "volume"},
-                        {"tag", "electric"},
-                        {"components", {{{"type", "ContactVolume"}, {"size", {6, 2, 0.3}}, {"enabled", false}}}}});
     Json component = {{"type", "Obstacle"},
                       {"electricHenge", true},
                       {"speedObstacle", speed},
                       {"intervalTimerElectricOn", 2},
                       {"intervalTimerElectricOff", 1.5},
                       {"electricColl", "volume"}};
-    for (const std::string suffix : {"", "Top", "Bottom"}) {
-        component["sourceElectricLeftTransform" + suffix] = "leftPost" + suffix;
-        component["sourceElectricRightTransform" + suffix] = "rightPost" + suffix;
-        component["centerTransformObject" + suffix] = "meet" + suffix;
-        component["targetElectricHuman" + suffix] = "leftEnd" + suffix;
-        component["targetElectricHuman2" + suffix] = "rightEnd" + suffix;
-        component["lightningObjectWhoDissapear" + suffix] = "leftArc" + suffix;
-        component["lightningObject2WhoDissapear" + suffix] = "rightArc" + suffix;
-    }
+    Json children = vt::test::HengeArcLayers(component);
+    children.push_back({{"id", "volume"},
+                        {"tag", "electric"},
+                        {"components", {{{"type", "ContactVolume"}, {"size", {6, 2, 0.3}}, {"enabled", false}}}}});
     return {{"id", "henge"}, {"tag", "electric"}, {"position", {0, 0, 30}}, {"components", {component}},
             {"children", children}};
 }

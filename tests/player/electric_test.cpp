@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/content_fixture.h"
+#include "tests/support/henge_fixture.h"
 #include "tests/support/run_game.h"
 
 namespace vt::test {
@@ -15,33 +16,13 @@ using nlohmann::json;
 // A henge across the road at `z` whose middle pair of arcs meets at x = 0
 // (posts at -3 and 3); its volume is a child of the henge.
 json Henge(float z) {
-    auto pair = [](const std::string& suffix, float half, float y) {
-        return json::array({{{"id", "leftPost" + suffix}, {"position", {-half, y, 0}}},
-                            {{"id", "rightPost" + suffix}, {"position", {half, y, 0}}},
-                            {{"id", "meet" + suffix}, {"position", {0, y, 0}}},
-                            {{"id", "leftEnd" + suffix}, {"position", {-half, y, 0}}},
-                            {{"id", "rightEnd" + suffix}, {"position", {half, y, 0}}},
-                            {{"id", "leftArc" + suffix}, {"active", false}},
-                            {{"id", "rightArc" + suffix}, {"active", false}}});
-    };
-    json children = json::array();
-    for (auto [suffix, half, y] : {std::tuple{"", 3.0f, 1.0f}, {"Top", 1.0f, 2.0f}, {"Bottom", 2.0f, 0.2f}})
-        for (auto& c : pair(suffix, half, y)) children.push_back(c);
+    json component = {{"type", "Obstacle"},         {"electricHenge", true},          {"speedObstacle", 6},
+                      {"intervalTimerElectricOn", 30}, {"intervalTimerElectricOff", 1}, {"electricColl", "volume"}};
+    json children = HengeArcLayers(component);
     children.push_back({{"id", "volume"},
                         {"tag", "electric"},
                         {"position", {0, 1, 0}},
                         {"components", {{{"type", "ContactVolume"}, {"size", {6, 2, 0.3}}, {"enabled", false}}}}});
-    json component = {{"type", "Obstacle"},         {"electricHenge", true},          {"speedObstacle", 6},
-                      {"intervalTimerElectricOn", 30}, {"intervalTimerElectricOff", 1}, {"electricColl", "volume"}};
-    for (const std::string suffix : {"", "Top", "Bottom"}) {
-        component["sourceElectricLeftTransform" + suffix] = "leftPost" + suffix;
-        component["sourceElectricRightTransform" + suffix] = "rightPost" + suffix;
-        component["centerTransformObject" + suffix] = "meet" + suffix;
-        component["targetElectricHuman" + suffix] = "leftEnd" + suffix;
-        component["targetElectricHuman2" + suffix] = "rightEnd" + suffix;
-        component["lightningObjectWhoDissapear" + suffix] = "leftArc" + suffix;
-        component["lightningObject2WhoDissapear" + suffix] = "rightArc" + suffix;
-    }
     return {{"id", "henge"}, {"name", "Henge"}, {"position", {0, 0, z}}, {"components", {component}},
             {"children", children}};
 }

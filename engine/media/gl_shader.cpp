@@ -6,6 +6,16 @@
 namespace vt::media {
 
 namespace {
+// The driver's log of a shader or program (`getiv`/`getLog`: the matching pair of GL calls).
+template <class GetIv, class GetLog>
+std::string InfoLog(GLuint id, GetIv getiv, GetLog getLog) {
+    GLint len = 0;
+    getiv(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(static_cast<size_t>(len) + 1);
+    getLog(id, len, nullptr, log.data());
+    return log.data();
+}
+
 GLuint Compile(const char* name, GLenum kind, const char* source, const std::string& defines) {
     // the #version line must come first, so the defines follow it
     std::string text(source);
@@ -18,13 +28,10 @@ GLuint Compile(const char* name, GLenum kind, const char* source, const std::str
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len) + 1);
-        glGetShaderInfoLog(s, len, nullptr, log.data());
+        std::string log = InfoLog(s, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(s);
         throw std::runtime_error(std::string("shader '") + name + "' (" +
-                                 (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + "): " + log.data());
+                                 (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + "): " + log);
     }
     return s;
 }
@@ -45,13 +52,9 @@ void Shader::Build(const char* name, const char* vertex, const char* fragment, c
     glDeleteShader(fs);
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(program_, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(static_cast<size_t>(len) + 1);
-        glGetProgramInfoLog(program_, len, nullptr, log.data());
-        throw std::runtime_error(std::string("shader '") + name + "' (link): " + log.data());
-    }
+    if (!ok)
+        throw std::runtime_error(std::string("shader '") + name + "' (link): " +
+                                 InfoLog(program_, glGetProgramiv, glGetProgramInfoLog));
 }
 
 GLint Shader::Location(const char* uniform) {

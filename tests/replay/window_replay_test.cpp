@@ -149,7 +149,7 @@ TEST(WindowRecording, ReplaysHeadlessToTheSameDumpAndEvents) {
         w.Turns(1);
         w.Mouse(SDL_MOUSEBUTTONUP, {270, 700});
         w.Turns(100);
-        w.Key(SDLK_ESCAPE);  // back to the home screen
+        w.Key(SDLK_ESCAPE);  // back to the home screen, by the back-to-home button where it is shown
         w.Turns(30);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -162,8 +162,12 @@ TEST(WindowRecording, ReplaysHeadlessToTheSameDumpAndEvents) {
     for (const char* kind : {" seed 90210\n", " setting headless.clock=2031-07-01T08:00:00Z\n", " dt 0.0171\n",
                              " dt 0.5\n", " down ConsentAcceptButton\n", " up ConsentAcceptButton\n",
                              " up-away CreditsButton\n", " click PlayButton\n", " press\n", " focus-lost\n",
-                             " op Manager.HomeButtonManagerInPlayScreen\n", " quit\n"})
+                             " quit\n"})
         EXPECT_NE(script.find(kind), std::string::npos) << "the recording has '" << kind << "':\n" << script;
+
+    EXPECT_TRUE(script.find(" op Manager.HomeButtonManagerInPlayScreen\n") != std::string::npos ||
+                script.find(" click ButtonToHome\n") != std::string::npos)
+        << script;
 
     test::GameRun replay = test::RunGame(script, {.frames = 100000, .seed = std::nullopt});
     ASSERT_EQ(replay.exitCode, 0) << replay.errorOutput;

@@ -3,7 +3,8 @@
 w2_level20.json, from the level designs below.
 
 The road runs along z from 0 to the finish at 95 and is 6 wide (x from -3 to 3);
-the character runs straight along x = 0 at 6 units per second. Every obstacle
+the character runs straight along x = 0 at 24 units per second (`speed` of
+the Manager in content/scene/main.json), a tenth of that in slow motion. Every obstacle
 matters only where it crosses that line, so each design is a row of obstacles
 along z whose rhythms leave a window that some press moment meets. A post
 tagged "last" at the road side marks the end of the course.
@@ -461,7 +462,7 @@ def level(template_id, obstacles, owners=()):
 
 # Sliders of the default travel cross the character's line every H seconds.
 H = 2 * 3.4 / 3.0
-RUN = 6.0  # the character's speed
+RUN = 6.0  # the spacing of phases along the road used by these designs (units per second)
 
 
 def aligned(z0, delays, period=H):
@@ -476,7 +477,8 @@ def aligned(z0, delays, period=H):
 
 def world1():
     L = []
-    L.append([slider("s1", 40, speed=2.0, size=(0.8, 1.2, 0.8))])  # the first level forgives most moments
+    # the first level forgives most moments: the block spends most of its travel off the road
+    L.append([slider("s1", 40, speed=3.0, right=6.0, left=6.0, size=(0.7, 1.2, 0.8))])
     L.append([slider("s1", 30), slider("s2", 30 + RUN * H, colour=BLUE)])
     L.append([slider("s1", 30, mode="rightMode", x=-3.4, right=6.8),
               slider("s2", 30 + RUN * 2 * H, mode="leftMode", x=3.4, left=6.8, colour=YELLOW)])
@@ -509,7 +511,7 @@ def world1():
     L.append([press("p1", 30, interval=1.2), henge("e1", 55, on=1.6, off=2.4)])
     L.append([axe("x1", 40, speed=120.0), slider("s1", 60)])
     L.append([swing("h1", 32, speed=90.0), swing("h2", 56, speed=90.0, start=150.0)])
-    zs = aligned(24, [0, 0, 0.2, 0.4, 0.6])
+    zs = [24, 30, 34, 38, 42]
     row = [slider(f"r{i}", zs[i], enabled=False, colour=[RED, BLUE, YELLOW, GREEN, RED][i]) for i in range(5)]
     L.append((row, [route([f"r{i}" for i in range(5)], 5)]))
     L.append([chainsaw("c1", 40, speed=110.0)])
@@ -521,7 +523,7 @@ def world1():
     L.append([henge("e1", 35), axe("x1", 58, side=-1, speed=130.0)])
     period = 1.8 + 0.9 + 0.6
     L.append([press("p1", 35, pull=1.8, push=0.9), press("p2", round(35 + RUN * period, 2), pull=1.8, push=0.9)])
-    zs = aligned(22, [0.5, 1.0, 1.0, 1.5, 1.5])
+    zs = [22, 27, 32, 37, 42]
     quad = [slider(f"q{i}", zs[i], colour=[RED, BLUE, YELLOW, GREEN, RED][i]) for i in range(5)]
     L.append((quad, [patterns([f"q{i}" for i in range(5)], fourModel=True)]))
     swing_period = 2 * 170 / 100.0
@@ -555,8 +557,8 @@ def world2():
     L.append([switch("sw1", 22, "w1"), saw("w1", 28, start="Center", speed=0.0), key("k1", 38), trapdoor("t1", 50),
               key("k2", 60), gate("g1", 72, keys=2)])
     L.append([key("k1", 20), windmill("wm", 32, speed=75.0, name="4-windmill"), key("k2", 44), gate("g1", 64, keys=2)])
-    L.append([switch("sw1", 20, "w1"), saw("w1", 26, start="Center", speed=0.0), key("k1", 36), swing("h1", 46),
-              key("k2", 56), press("p1", 64), key("k3", 72), gate("g1", 82, keys=3)])
+    L.append([switch("sw1", 20, "w1"), saw("w1", 26, start="Center", speed=0.0), key("k1", 34), swing("h1", 42),
+              key("k2", 50), press("p1", 56), key("k3", 62), gate("g1", 70, keys=3)])
     return L
 
 

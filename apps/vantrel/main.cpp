@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
                                                   std::chrono::system_clock::now())));
     try {
         vt::platform::ConfigurePlatformForRun(options.contentDir, dataDir, settings, !windowed, recordedWindow);
+        options.comfort = vt::platform::ComfortFromSettings(vt::platform::CurrentSettings());
     } catch (const vt::platform::SettingsError& e) {
         std::cerr << "vantrel: " << e.what() << "\n";
         return 2;

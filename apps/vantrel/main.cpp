@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -14,6 +15,23 @@
 #include "platform/services.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The game's content: the installed game's own, found from where the
+// executable is (PREFIX/bin/vantrel beside PREFIX/share/vantrel), else the
+// content of the build.
+std::string DefaultContentDir() {
+#ifdef VANTREL_INSTALLED_CONTENT
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = (exe.parent_path() / VANTREL_INSTALLED_CONTENT).lexically_normal();
+        if (fs::is_directory(dir / "scene", ec) && fs::is_regular_file(dir / "settings.json", ec)) return dir.string();
+    }
+#endif
+    return VANTREL_CONTENT_DIR;
+}
 
 // --notifications: the queue of planned notifications in the data directory.
 int ListNotifications(const std::string& dataDir) {
@@ -73,6 +91,7 @@ int main(int argc, char** argv) {
         options.windowWidth = w;
         options.windowHeight = h;
     }
+    if (app.count("--content") == 0) options.contentDir = DefaultContentDir();
     std::string dataDir = options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir;
     if (listNotifications) return ListNotifications(dataDir);
     bool windowed = !headless && options.screenshotPath.empty();

@@ -24,6 +24,10 @@ void RunObserver::See(const nlohmann::json& e) {
     } else if (type == "gameState") {
         const std::string value = e.value("value", "");
         if (value == "Finish") {
+            // a hit in the same frame does not undo the win
+            result_.killedBy.clear();
+            result_.killedVia.clear();
+            result_.hitOn.clear();
             result_.outcome = Outcome::Win;
             result_.endFrame = frame;
             complete_ = true;

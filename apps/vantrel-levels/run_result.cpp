@@ -104,6 +104,7 @@ std::string RunScript(const RunSpec& spec) {
         return DemoScript(moment);
     }
     std::ostringstream script;
+    script << "0 set personalizedads str personalizedads\n";
     script << "0 set world str world" << spec.level.world << "\n";
     script << "0 set " << (spec.level.world == 1 ? "level" : "level2") << " int " << spec.level.index << "\n";
     script << "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n";

@@ -251,6 +251,25 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
             header.push_back(ScriptLine(0, write));
         }
     }
+    Begin(options.recordPath.empty() ? nullptr : &header);
+    if (!options.recordPath.empty()) {
+        recorder_ = std::make_unique<ScriptRecorder>(options.recordPath, header);
+        engine_->onInputEvent = [r = recorder_.get()](const PlatformEvent& e) { r->Event(e); };
+    }
+}
+
+GameSession::GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed) {
+    script_ = ParseScript(script);
+    EngineConfig config;
+    config.contentDir = content->dir;
+    config.seed = seed;
+    config.headless = true;
+    engine_ = std::make_unique<Engine>(config);
+    engine_->UseContent(std::move(content));
+    Begin();
+}
+
+void GameSession::Begin(std::vector<std::string>* header) {
     // frame 0: store writes before the first scene load
     while (nextEvent_ < script_.size() && script_[nextEvent_].frame == 0) {
         const ScriptEvent& se = script_[nextEvent_++];
@@ -260,11 +279,7 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
         if (e.kind == K::StoreSetInt) engine_->store().SetInt(e.name, e.number);
         if (e.kind == K::StoreSetString) engine_->store().SetString(e.name, e.text);
         if (e.kind == K::StoreDelete) engine_->store().DeleteKey(e.name);
-        header.push_back(ScriptLine(0, e));
-    }
-    if (!options.recordPath.empty()) {
-        recorder_ = std::make_unique<ScriptRecorder>(options.recordPath, header);
-        engine_->onInputEvent = [r = recorder_.get()](const PlatformEvent& e) { r->Event(e); };
+        if (header) header->push_back(ScriptLine(0, e));
     }
     engine_->store().CommitFrame();
     engine_->Start();

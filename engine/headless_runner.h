@@ -84,6 +84,11 @@ Json MakeDump(Engine& engine);
 class GameSession {
 public:
     explicit GameSession(const RunnerOptions& options, bool headless);
+    // A headless session on content already read and checked, with the store
+    // in memory and the script as text: one of many runs in one process
+    // (call ResetProcessState() first so it starts as a fresh process would).
+    // Throws std::runtime_error for a bad script line.
+    GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed);
     ~GameSession();
     Engine& engine() { return *engine_; }
     const std::vector<ScriptEvent>& script() const { return script_; }
@@ -99,6 +104,10 @@ public:
     void FinishRecording();
 
 private:
+    // Frame 0's store writes (their script lines go to `header` when given),
+    // then the first scene load.
+    void Begin(std::vector<std::string>* header = nullptr);
+
     std::unique_ptr<Engine> engine_;
     bool headless_ = true;
     std::vector<ScriptEvent> script_;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/dump_sections.h"
+#include "engine/live_reload.h"
 #include "engine/script_recorder.h"
 
 namespace vt {
@@ -256,6 +257,7 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
         recorder_ = std::make_unique<ScriptRecorder>(options.recordPath, header);
         engine_->onInputEvent = [r = recorder_.get()](const PlatformEvent& e) { r->Event(e); };
     }
+    if (options.watch) liveReload_ = std::make_unique<LiveReload>(*engine_, options.contentDir);
 }
 
 GameSession::GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed) {
@@ -322,8 +324,10 @@ void GameSession::PostScriptEvents(int frame) {
 
 void GameSession::RunFrame(double measuredDt) {
     int frame = static_cast<int>(engine_->frame()) + 1;
-    PostScriptEvents(frame);
     double dt = headless_ ? frameTime_ : measuredDt;
+    if (liveReload_) liveReload_->Poll(dt);
+    PostScriptEvents(frame);
+    dt = headless_ ? frameTime_ : measuredDt;  // a `dt` line of this frame
     if (recorder_) recorder_->BeginFrame(frame, dt, engine_->renderSettings.screenWidth, engine_->renderSettings.screenHeight);
     engine_->RunFrame(dt);
     if (recorder_) recorder_->EndFrame();

@@ -34,6 +34,8 @@
 
 namespace vt {
 
+class LiveReload;
+
 struct RunnerOptions {
     std::string contentDir = VANTREL_CONTENT_DIR;
     std::string dataDir;      // empty: the XDG data directory
@@ -45,6 +47,7 @@ struct RunnerOptions {
     bool seedFixed = false;   // --seed given: a script's seed line does not change it
     std::vector<std::string> settings;  // KEY=VALUE overrides
     std::string recordPath;   // --record: the script of this run
+    bool watch = false;       // --watch: reload the content when its files change
     std::vector<std::string> recordSettings;  // KEY=VALUE of every setting in force, for the recording
     std::string screenshotPath;
     int windowWidth = 540;   // the window and screenshots, in pixels
@@ -102,6 +105,8 @@ public:
     int lastScriptFrame() const { return script_.empty() ? 0 : script_.back().frame; }
     // Ends the recording, if any, with the run's length.
     void FinishRecording();
+    // --watch: the content folder's watcher, or null.
+    LiveReload* liveReload() { return liveReload_.get(); }
 
 private:
     // Frame 0's store writes (their script lines go to `header` when given),
@@ -115,6 +120,7 @@ private:
     std::vector<std::string> clicksToRelease_;
     double frameTime_ = 1.0 / 60.0;  // headless: from the script's `dt` lines
     std::unique_ptr<class ScriptRecorder> recorder_;
+    std::unique_ptr<class LiveReload> liveReload_;
 };
 
 // Opens the --events file, if one is asked for; false, with the reason on

@@ -174,13 +174,15 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
     return out;
 }
 
-std::vector<ScriptEvent> ReadScript(const std::string& path) {
+std::string ReadScriptText(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error(path + ": cannot read the script");
     std::stringstream ss;
     ss << in.rdbuf();
-    return ParseScript(ss.str(), path);
+    return ss.str();
 }
+
+std::vector<ScriptEvent> ReadScript(const std::string& path) { return ParseScript(ReadScriptText(path), path); }
 
 std::vector<std::string> ScriptSettings(const std::vector<ScriptEvent>& script) {
     std::vector<std::string> out;
@@ -214,7 +216,10 @@ Json MakeDump(Engine& engine) {
 }
 
 GameSession::GameSession(const RunnerOptions& options, bool headless) : headless_(headless) {
-    if (!options.scriptPath.empty()) script_ = ReadScript(options.scriptPath);
+    if (options.scriptText)
+        script_ = ParseScript(*options.scriptText, options.scriptPath.empty() ? "script" : options.scriptPath);
+    else if (!options.scriptPath.empty())
+        script_ = ReadScript(options.scriptPath);
 
     uint64_t seed = options.seed;
     for (const ScriptEvent& e : script_)

@@ -41,6 +41,9 @@ struct RunnerOptions {
     std::string dataDir;      // empty: the XDG data directory
     uint64_t seed = 1;
     std::string scriptPath;
+    // The script's text when the executable has read it already (a pipe
+    // can be read only once); otherwise it is read from scriptPath.
+    std::optional<std::string> scriptText;
     int frames = 600;
     std::string dumpPath;
     std::string eventsPath;
@@ -70,7 +73,8 @@ struct ScriptEvent {
 
 // Parses a script. Throws std::runtime_error naming the line on a bad one.
 std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string& name = "script");
-// Reads and parses a script file. Throws std::runtime_error.
+// Reads a script file, and reads and parses one. Throw std::runtime_error.
+std::string ReadScriptText(const std::string& path);
 std::vector<ScriptEvent> ReadScript(const std::string& path);
 // The `setting` lines of a script, in order.
 std::vector<std::string> ScriptSettings(const std::vector<ScriptEvent>& script);

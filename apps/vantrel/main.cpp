@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> settings = options.settings;
     if (!options.scriptPath.empty()) {
         try {
-            settings = vt::ScriptSettings(vt::ReadScript(options.scriptPath));
+            options.scriptText = vt::ReadScriptText(options.scriptPath);
+            settings = vt::ScriptSettings(vt::ParseScript(*options.scriptText, options.scriptPath));
         } catch (const std::runtime_error& e) {
             std::cerr << "vantrel: " << e.what() << "\n";
             return 2;

@@ -152,17 +152,18 @@ TEST(RenderSmoke, OffScreenDemoShowsHomeRunSlowMotionAndFinish) {
     EXPECT_GT(Difference(home, run, 0, 400), 8.0) << "home screen and run look alike";
     EXPECT_GT(Difference(run, finish), 8.0) << "run and finish look alike";
     EXPECT_GT(Difference(run, slow), 4.0) << "the slow motion shot is the run shot again";
-    // the score pop of the slow motion: bright yellow text above the character
+    // the score pop of the slow motion: text of the pops' bright yellow,
+    // brighter than the lit shirt of the character
     auto yellow = [](const Picture& p) {
         size_t n = 0;
-        for (int y = 60; y < 200; ++y)
+        for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x) {
                 const unsigned char* c = p.At(x, y);
-                n += c[0] > 200 && c[1] > 180 && c[2] < 120;
+                n += c[0] > 235 && c[1] > 215 && c[2] < 110;
             }
         return n;
     };
-    EXPECT_GT(yellow(slow), yellow(run) + 1000) << "no score pop in the slow motion shot";
+    EXPECT_GT(yellow(slow), yellow(run) + 100) << "no score pop in the slow motion shot";
 }
 
 }  // namespace

@@ -42,7 +42,11 @@ TEST(CameraDirector, FollowsForwardAndStopsWithinThreeAndAHalfOfTheFinishMark) {
 TEST(CameraDirector, SideShotSwingsAtRealTimeSpeedThenChasesAhead) {
     ScenePlay play(kRun);
     Obstacle::managerSideSlowShootCamera = true;  // requested earlier in the process
-    Manager& m = RunUntilRunning(play);
+    play.Step();
+    Manager& m = play.manager();
+    // a side-shot node ahead of the first shot, so that the swing lasts
+    m.cameraMode.cameraSideTransform->SetLocalPosition(m.firstShootCameraTransform->localPosition() + Vec3(4, -1, 3));
+    RunUntilRunning(play);
     Object& cam = m.mainCamera->object();
     Vec3 start = cam.Position();
     m.motionState = Manager::MotionState::Slow;
@@ -126,7 +130,7 @@ TEST(CameraDirector, FinishOrbitTurnsAboutTheCharacterThenMovesOn) {
     near.SetPosition(Vec3(cam.Position().x + 10, 0, 0));
     play.Step();
     EXPECT_TRUE(m.logic.conditionRotationManager) << "the orbit ends once the camera is left of the end point + 3";
-    m.cameraMovementManager.cameraMovementSpeed = 6;
+    m.cameraMovementManager.cameraMovementSpeed = 100;  // faster than the run
     Vec3 target = m.cameraMovementManager.cameraForwardTarget->Position();
     float before = Distance(cam.Position(), target);
     play.Step();

@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/headless_runner.h"
+#include "engine/process_state.h"
 #include "engine/media/png_writer.h"
 #include "engine/media/renderer.h"
 #include "engine/media/window.h"
@@ -17,8 +18,6 @@
 #include "levels/level_generator.h"
 #include "obstacles/obstacle.h"
 #include "platform/services.h"
-#include "player/player.h"
-#include "player/player_side_fall.h"
 #include "tests/support/loopback_server.h"
 
 namespace vt::lookbook {
@@ -51,24 +50,6 @@ struct Outcome {
     Verdict verdict = Verdict::Failed;
     std::string why;
 };
-
-// Every look-book run starts as a new process of the game does: the
-// process-wide flags as they are before the first scene load.
-void StartAsNewProcess() {
-    Obstacle::managerSideSlowShootCamera = false;
-    Obstacle::motionRotateOnce = false;
-    Obstacle::lastObstacleSign = false;
-    Obstacle::currentKeyTotalTouch = 0;
-    Manager::Logic::gameOverGlobal = false;
-    Manager::Logic::audioSystem = false;
-    Manager::Logic::intertitialLoad = false;
-    Manager::Logic::intertitialLoadViaDead = false;
-    Player::coinTouch = false;
-    Player::bumperPlayerTouch = false;
-    Player::keyTouch = false;
-    PlayerSideFall::leftSide = false;
-    PlayerSideFall::rightSide = false;
-}
 
 bool InFamily(const Obstacle& o, const std::string& family) {
     const bool sliders = o.rightMode || o.leftMode || o.middleLeftMode || o.middleRightMode || o.staticMode ||
@@ -155,7 +136,7 @@ public:
         options.scriptPath = scriptPath;
         options.windowWidth = moment.width;
         options.windowHeight = moment.height;
-        StartAsNewProcess();
+        ResetProcessState();  // every run starts as a new process of the game does
         session_ = StartSession(options, true);
         if (!session_) throw std::runtime_error("the game did not start (see above)");
         Engine& engine = session_->engine();

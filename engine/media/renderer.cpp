@@ -288,6 +288,24 @@ static const Material* SkyMaterial(const Engine& engine) {
     return sky;
 }
 
+// The light of the sky that shows: a dark or coloured sky dims and tints the
+// sun, the ambient light and the fog with it, so the ground takes the sky's mood.
+Renderer::Mood Renderer::SkyMood(const RenderSettings& rs, const Material* sky) {
+    Mood m;
+    m.ambientSky = ToVec3(rs.ambient);
+    m.fog = ToVec3(rs.fogColor);
+    if (!sky) return m;
+    glm::vec3 top = ToVec3(sky->skyTop), horizon = ToVec3(sky->skyHorizon);
+    float luma = glm::dot(horizon, glm::vec3(0.3f, 0.59f, 0.11f));
+    m.daylight = std::clamp(luma * 1.35f, 0.2f, 1.0f);
+    float peak = std::max({horizon.r, horizon.g, horizon.b, 1e-3f});
+    m.sunTint = glm::mix(glm::vec3(1), horizon / peak, 0.35f) * m.daylight;
+    m.ambientSky = glm::mix(ToVec3(rs.ambient), top, 0.3f) * (0.4f + 0.45f * m.daylight);
+    m.fog = glm::mix(ToVec3(rs.fogColor), horizon, 0.85f);
+    m.reflection = glm::mix(horizon, top, 0.35f);
+    return m;
+}
+
 void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
     const Material* sky = SkyMaterial(engine);
     if (!sky) return;
@@ -338,19 +356,21 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         p.Set("uViewProj", view.projection * view.view);
         p.Set("uLightSpace", lightSpace);
         p.Set("uCamPos", view.position);
-        p.Set("uAmbientSky", ToVec3(rs.ambient));
+        p.Set("uAmbientSky", mood_.ambientSky);
         // the ground colour's alpha is its strength (a faint warm bounce from below)
-        p.Set("uAmbientGround", ToVec3(rs.ambientGround) * rs.ambientGround.a);
-        p.Set("uFogColor", ToVec3(rs.fogColor));
+        p.Set("uAmbientGround", ToVec3(rs.ambientGround) * rs.ambientGround.a * mood_.daylight);
+        p.Set("uFill", mood_.ambientSky * 0.6f + glm::vec3(0.16f) * mood_.daylight);
+        p.Set("uFogColor", mood_.fog);
+        p.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize_)));
         p.Set("uFogRange", glm::vec2(rs.fogStart, rs.fogEnd));
         p.Set("uShadow", 0);
         p.Set("uTime", static_cast<float>(std::fmod(engine.time().realTime, 1000.0)));
-        p.Set("uSkyColor", skyColor_);
+        p.Set("uSkyColor", mood_.reflection);
         p.Set("uGrade", slowLook_.amount());
         p.Set("uHasSun", sun ? 1 : 0);
         if (sun) {
             p.Set("uSunDir", glm::normalize(sun->object().Forward()));
-            p.Set("uSunColor", ToVec3(sun->color) * sun->intensity);
+            p.Set("uSunColor", ToVec3(sun->color) * sun->intensity * mood_.sunTint);
         }
     };
     // Only the point lights whose range reaches an item are given to it
@@ -648,8 +668,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         // the shake moves only the picture: the camera node stays where the game put it
         CameraView view = ShiftedView(still, ShakeOffset(engine, still));
         CollectItems(engine, view, height);
-        if (const Material* sky = SkyMaterial(engine))
-            skyColor_ = glm::mix(ToVec3(sky->skyHorizon), ToVec3(sky->skyTop), 0.35f);
+        mood_ = SkyMood(engine.renderSettings, SkyMaterial(engine));
         const Light* sun = nullptr;
         for (Light* l : engine.FindAll<Light>())
             if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))

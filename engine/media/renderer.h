@@ -19,6 +19,7 @@
 #include "engine/media/gl_shader.h"
 #include "engine/media/text_cache.h"
 #include "engine/mesh_renderer.h"
+#include "engine/render_settings.h"
 
 namespace vt {
 class Engine;
@@ -108,7 +109,15 @@ private:
     uint64_t litPass_[kLitVariants] = {};      // the pass whose uniforms a variant holds
     unsigned litPointMask_[kLitVariants] = {};  // the point lights it was given
     uint64_t pass_ = 0;
-    glm::vec3 skyColor_{0.6f, 0.75f, 0.9f};  // what water reflects this frame
+    struct Mood {
+        float daylight = 1;              // 0.2 (night) .. 1 (day)
+        glm::vec3 sunTint{1};
+        glm::vec3 ambientSky{0.4f};
+        glm::vec3 fog{0.75f, 0.85f, 0.95f};
+        glm::vec3 reflection{0.6f, 0.75f, 0.9f};  // what water shows
+    };
+    static Mood SkyMood(const RenderSettings& rs, const Material* sky);
+    Mood mood_;  // of this frame
     SlowMotionLook slowLook_;
     Shader depth_, sky_, starrySky_, colored_, worldText_;
     Shader ui_[4];  // by the interface program's MODE
@@ -116,7 +125,7 @@ private:
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 1024;
+    int shadowSize_ = 2048;
     std::vector<DrawItem> opaque_, transparent_, overlay_;
     std::unordered_map<const TrailRenderer*, Trail> trails_;
     TextCache text_;

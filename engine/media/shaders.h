@@ -57,6 +57,8 @@ uniform vec3 uPointColor[POINTS];
 uniform float uPointInvRange[POINTS];  // 1 / range
 #endif
 uniform sampler2DShadow uShadow;
+uniform vec2 uShadowTexel;  // one texel of the shadow map
+uniform vec3 uFill;         // a soft light from the viewer, so faces turned from the sun keep their colour
 
 // a hash without sin(), which costs a long polynomial in software
 float hash(vec3 p) {
@@ -69,9 +71,15 @@ float Shadow(float ndl) {
 #if SHADOW
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.002 * (1.0 - ndl);
-    // one linear-filtered compare: the driver blends the four nearest texels
-    return texture(uShadow, vec3(p.xy, p.z - bias));
+    float bias = 0.0012 + 0.0015 * (1.0 - ndl);
+    // four linear-filtered compares on a rotated grid (each blends four
+    // texels): a soft edge about three texels wide
+    vec2 t = uShadowTexel;
+    float z = p.z - bias;
+    return 0.25 * (texture(uShadow, vec3(p.xy + vec2(-0.6, -1.4) * t, z)) +
+                   texture(uShadow, vec3(p.xy + vec2(1.4, -0.6) * t, z)) +
+                   texture(uShadow, vec3(p.xy + vec2(0.6, 1.4) * t, z)) +
+                   texture(uShadow, vec3(p.xy + vec2(-1.4, 0.6) * t, z)));
 #else
     return 1.0;
 #endif
@@ -124,6 +132,7 @@ void main() {
         light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * att * att);
     }
 #endif
+    light += uFill * max(dot(n, normalize(uCamPos - vWorld)), 0.0);
     vec3 color = base * light + uEmission + spec;
 #if TEXTURE == 6
     // the sky at grazing angles, the water's own colour looking down
@@ -202,6 +211,8 @@ void main() {
     }
 #endif
     c = mix(c, vec3(dot(c, vec3(0.3, 0.59, 0.11))) * vec3(0.82, 0.95, 1.2), uGrade * 0.4);
+    // a little noise below one step of eight-bit colour breaks the gradient's bands
+    c += (hash(vec3(gl_FragCoord.xy, 0.5)) - 0.5) / 255.0;
     fragColor = vec4(c, 1.0);
 }
 )";

@@ -34,6 +34,11 @@ assets = [
      "keywords": ["_METAL"]},
     {"id": "coil_glow", "type": "Material", "color": [0.3, 0.75, 1.0], "emission": [0.25, 0.6, 0.9]},
     {"id": "hero_eye", "type": "Material", "color": [0.08, 0.08, 0.1]},
+    {"id": "hero_eye_white", "type": "Material", "color": [1, 1, 1], "emission": [0.15, 0.15, 0.15]},
+    {"id": "hero_hair", "type": "Material", "color": [0.24, 0.14, 0.08], "texture": "noise"},
+    {"id": "hero_mouth", "type": "Material", "color": [0.55, 0.15, 0.15]},
+    {"id": "hero_shoe", "type": "Material", "color": [0.9, 0.22, 0.25]},
+    {"id": "hero_sole", "type": "Material", "color": [0.95, 0.95, 0.95]},
     {"id": "hero_skin", "type": "Material", "color": [1.0, 0.82, 0.66]},
     {"id": "hero_pants", "type": "Material", "color": [0.16, 0.18, 0.3]},
 ]

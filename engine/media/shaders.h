@@ -109,6 +109,8 @@ void main() {
     float w1 = abs(fract(q.x * 0.31 + q.y * 0.17 + uTime * 0.21) - 0.5) - 0.25;
     float w2 = abs(fract(q.x * -0.19 + q.y * 0.37 + uTime * 0.15) - 0.5) - 0.25;
     n = normalize(n + vec3(w1, 0.0, w2) * 0.5);
+    // the object's colour only tints deep, dark water
+    base = base * 0.2 + vec3(0.03, 0.17, 0.24);
 #endif
     base = mix(base, vec3(1.0), uFlash);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);

@@ -3,7 +3,7 @@
 objects (clouds, a pond, the ambient colour) and their assets; and the props
 of each world's area in content/scene/main.json (the children of
 world1_area and world2_area after their ground, which the game shows by
-world): a meadow of pines, round trees, bushes, flowers and rocks for world 1,
+world): a meadow of pines, round trees, bushes and rocks for world 1,
 a desert of cacti, sandstone rocks, mesas and dunes for world 2. Positions
 come from a fixed seed, so the files are the same on every run."""
 import json
@@ -27,11 +27,8 @@ assets = [
     {"id": "bush", "type": "Material", "color": [0.25, 0.62, 0.3], "texture": "noise"},
     {"id": "pond", "type": "Material", "color": [1, 1, 1], "texture": "water", "keywords": ["_METAL"]},
     {"id": "pond_shore", "type": "Material", "color": [0.62, 0.58, 0.5], "texture": "noise"},
-    {"id": "tree_round", "type": "Material", "color": [0.3, 0.6, 0.22], "texture": "noise"},
+    {"id": "tree_round", "type": "Material", "color": [0.3, 0.6, 0.22], "texture": "gradient"},
     {"id": "rock_grey", "type": "Material", "color": [0.55, 0.56, 0.58], "texture": "noise"},
-    {"id": "flower_red", "type": "Material", "color": [0.9, 0.2, 0.25]},
-    {"id": "flower_white", "type": "Material", "color": [0.95, 0.95, 0.92]},
-    {"id": "flower_yellow", "type": "Material", "color": [1.0, 0.85, 0.2]},
     {"id": "cactus", "type": "Material", "color": [0.27, 0.55, 0.3], "texture": "stripes"},
     {"id": "sandstone", "type": "Material", "color": [0.8, 0.5, 0.32], "texture": "noise"},
     {"id": "mesa", "type": "Material", "color": [0.78, 0.45, 0.3], "texture": "gradient"},
@@ -83,6 +80,9 @@ for i in range(9):
                    "children": puffs})
 
 def prop(id_, name, pos, children=None, scale=None, comps=None, rot=None):
+    """A prop's node; props cast no shadows (the shadow map is kept for the road's things)."""
+    for c in comps or []:
+        c["castShadows"] = False
     n = {"id": id_, "name": name, "position": [round(v, 3) for v in pos]}
     if rot:
         n["rotation"] = [round(v, 2) for v in rot]
@@ -102,43 +102,37 @@ def roadside(rng, place):
         z = -40.0
         while z < 140:
             out += place(side, z, len(out))
-            z += rng.uniform(5, 8.5)
+            z += rng.uniform(9, 14)
     return out
 
 
 def meadow(side, z, n):
     parts = []
-    x = side * rng.uniform(6.5, 17)
+    x = side * rng.uniform(8, 18)
     kind = rng.random()
     if kind < 0.5:
         h = rng.uniform(2.2, 3.8)
         parts.append(prop(f"w1_pine_{n}", "Pine", [x, -0.5, z], [
             prop(f"w1_pine_{n}_trunk", "Trunk", [0, 0.8, 0], scale=[0.35, 0.8, 0.35],
-                 comps=[mesh("Cylinder", "tree_trunk")]),
+                 comps=[mesh("Cylinder", "tree_trunk", castShadows=False)]),
             prop(f"w1_pine_{n}_low", "Leaves", [0, 1.4 + h * 0.35, 0], scale=[2.4, h * 0.7, 2.4],
                  comps=[mesh("Cone", "tree_leaves")]),
             prop(f"w1_pine_{n}_top", "Top", [0, 1.4 + h * 0.85, 0], scale=[1.6, h * 0.55, 1.6],
-                 comps=[mesh("Cone", "tree_leaves")])]))
+                 comps=[mesh("Cone", "tree_leaves", castShadows=False)])]))
     elif kind < 0.8:
         r = rng.uniform(1.6, 2.6)
         parts.append(prop(f"w1_oak_{n}", "RoundTree", [x, -0.5, z], [
-            prop(f"w1_oak_{n}_trunk", "Trunk", [0, 1.0, 0], scale=[0.4, 1.0, 0.4], comps=[mesh("Cylinder", "tree_trunk")]),
+            prop(f"w1_oak_{n}_trunk", "Trunk", [0, 1.0, 0], scale=[0.4, 1.0, 0.4], comps=[mesh("Cylinder", "tree_trunk", castShadows=False)]),
             prop(f"w1_oak_{n}_crown", "Crown", [0, 2.1 + r * 0.4, 0], scale=[r * 1.2, r, r * 1.2],
                  comps=[mesh("Sphere", "tree_round")])]))
     else:
         parts.append(prop(f"w1_rock_{n}", "Rock", [x, -0.35, z], scale=[rng.uniform(0.8, 1.8), rng.uniform(0.5, 1.0),
                                                                       rng.uniform(0.8, 1.6)],
-                          rot=[0, rng.uniform(0, 90), 0], comps=[mesh("Bevel", "rock_grey")]))
+                          rot=[0, rng.uniform(0, 90), 0], comps=[mesh("Bevel", "rock_grey", castShadows=False)]))
     if rng.random() < 0.7:
         s_ = rng.uniform(0.8, 1.5)
         parts.append(prop(f"w1_bush_{n}", "Bush", [side * rng.uniform(4.0, 6.0), -0.4, z + rng.uniform(1, 4)],
-                          scale=[s_ * 1.4, s_, s_ * 1.2], comps=[mesh("Sphere", "bush")]))
-    if rng.random() < 0.6:
-        colour = rng.choice(["flower_red", "flower_white", "flower_yellow"])
-        fx, fz = side * rng.uniform(3.6, 5.5), z + rng.uniform(-2, 2)
-        for k in range(3):
-            parts.append(prop(f"w1_flower_{n}_{k}", "Flower", [fx + rng.uniform(-0.4, 0.4), -0.42, fz + rng.uniform(-0.4, 0.4)],
-                              scale=[0.18, 0.18, 0.18], comps=[mesh("Sphere", colour, castShadows=False)]))
+                          scale=[s_ * 1.4, s_, s_ * 1.2], comps=[mesh("Sphere", "bush", castShadows=False)]))
     return parts
 
 
@@ -165,7 +159,7 @@ def desert(side, z, n):
                           comps=[mesh("Sphere", "sand_dune", castShadows=False)]))
     if rng.random() < 0.5:
         parts.append(prop(f"w2_shrub_{n}", "DryShrub", [side * rng.uniform(3.8, 5.5), -0.4, z + rng.uniform(1, 4)],
-                          scale=[0.9, 0.5, 0.9], comps=[mesh("Sphere", "dry_shrub")]))
+                          scale=[0.9, 0.5, 0.9], comps=[mesh("Sphere", "dry_shrub", castShadows=False)]))
     return parts
 
 

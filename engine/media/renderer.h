@@ -62,7 +62,7 @@ private:
         int texture;  // the lit program's TEXTURE
         bool bump;
         float flash;  // 0..1 towards white
-        float specular;
+        bool metal;
         bool castShadows;
         float depth;
         int sortingOrder;
@@ -96,12 +96,15 @@ private:
     void DrawInterface(Engine& engine, int width, int height);
     void DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj);
 
-    // The lit program for a texture pattern (0-6), bump, shadows, fog and
-    // the number of point lights (0-4); built on first use.
+    // The lit program for a texture pattern (0-6), metal (the sun's
+    // highlight), bump, shadows, fog and the number of point lights (0-4);
+    // built on first use.
     static constexpr int kTextures = 7;
-    static constexpr int kLitVariants = kTextures * 2 * 2 * 2 * 5;
-    static int LitIndex(int texture, bool bump, bool shadows, bool fog, int points) {
-        return (((texture * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) * 5 + points;
+    static constexpr int kLitVariants = kTextures * 2 * 2 * 2 * 2 * 5;
+    static int LitIndex(int texture, bool metal, bool bump, bool shadows, bool fog, int points) {
+        return ((((texture * 2 + (metal ? 1 : 0)) * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) *
+                   5 +
+               points;
     }
     Shader& Lit(int index);
 
@@ -115,8 +118,10 @@ private:
         glm::vec3 ambientSky{0.4f};
         glm::vec3 fog{0.75f, 0.85f, 0.95f};
         glm::vec3 reflection{0.6f, 0.75f, 0.9f};  // what water shows
+        glm::vec3 grade{1};                        // the slow-motion shift, in every light
     };
-    static Mood SkyMood(const RenderSettings& rs, const Material* sky);
+    // `slow`: how far the slow-motion look has come (0..1)
+    static Mood SkyMood(const RenderSettings& rs, const Material* sky, float slow);
     Mood mood_;  // of this frame
     SlowMotionLook slowLook_;
     Shader depth_, sky_, starrySky_, colored_, worldText_;
@@ -125,7 +130,7 @@ private:
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     std::vector<DrawItem> opaque_, transparent_, overlay_;
     std::unordered_map<const TrailRenderer*, Trail> trails_;
     TextCache text_;

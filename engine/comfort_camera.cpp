@@ -36,15 +36,18 @@ CameraView ComfortCamera::Present(const CameraView& view, double realTime, bool 
         lastShown_ = view;
         return view;
     }
-    bool swinging = turned / static_cast<float>(dt) > kSwingDegreesPerSecond;
+    // a swing turns fast frame after frame; one fast frame alone is a cut
+    bool fast = turned / static_cast<float>(dt) > kSwingDegreesPerSecond;
+    fastFrames_ = fast ? fastFrames_ + 1 : 0;
+    bool swinging = fastFrames_ >= 2;
     if (swinging) {
         if (!holding_) {
             holding_ = true;
-            // the view from before this frame's turn: the camera as it was
+            // the view as last shown, one frame into the swing
             held_ = lastShown_;
         }
         calmSince_ = realTime;
-    } else if (holding_ && realTime - calmSince_ >= kSettleSeconds) {
+    } else if (holding_ && !fast && realTime - calmSince_ >= kSettleSeconds) {
         holding_ = false;  // the swing is over: cut to where the rules put the camera
     }
     if (holding_ && DegreesBetween(held_.forward, view.forward) > kMostHeldDegrees) held_ = view;

@@ -2,8 +2,8 @@
 // Reduced motion (comfort.reducedMotion) for the view the player is shown.
 // The game's camera moves as the rules say (its position is part of them:
 // the finish orbit ends by it), so only the picture changes: while the
-// camera swings (turns faster than a slow pan), the picture holds the view it
-// had when the swing began, and cuts to the camera once the swing is over.
+// camera swings (turns faster than a slow pan frame after frame), the
+// picture holds the view it had when the swing began, and cuts to the camera once the swing is over.
 // Every move therefore ends on the rules' own camera, and no sweep is shown.
 // A swing that would leave the held view too far behind cuts at once, so the
 // picture never loses the scene for long.
@@ -33,6 +33,7 @@ private:
     Vec3 lastPosition_{0};
     double lastTime_ = 0;
     double calmSince_ = 0;
+    int fastFrames_ = 0;  // frames in a row that turned faster than a slow pan
 };
 
 // The angle in degrees between two directions.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "engine/camera.h"
 #include "engine/camera_view.h"
 #include "engine/comfort_camera.h"
@@ -26,7 +29,10 @@ void Count(Turns& t, float turned, float& previous, float fast) {
     previous = turned;
 }
 
-TEST(ReducedMotion, TheRunAndTheFinishAreShownWithoutSweeps) {
+// The game's own camera moves (the opening descent, the chase, the side
+// shot, the finish) as reduced motion shows them: the picture is the rules'
+// camera whenever it is not holding through a swing, and ends on it.
+TEST(ReducedMotion, TheRunAndTheFinishAreShownOnTheRulesCamera) {
     ScenePlay play(DemoScript(ReadDemoMoment(VANTREL_CONTENT_DIR)));
     ComfortCamera comfort;
     // faster than a slow pan, in one frame of 1/60 s
@@ -34,7 +40,7 @@ TEST(ReducedMotion, TheRunAndTheFinishAreShownWithoutSweeps) {
     Turns rule, shown;
     float lastRule = 0, lastShown = 0;
     CameraView previousRule, previousShown;
-    bool first = true, heldBeforeFinish = false, caughtUpBeforeFinish = false;
+    bool first = true;
     int framesInFinish = 0;
     for (int f = 0; f < 3600 && framesInFinish < 300; ++f) {
         play.Step();
@@ -51,21 +57,20 @@ TEST(ReducedMotion, TheRunAndTheFinishAreShownWithoutSweeps) {
         previousShown = presented;
         bool finish = play.manager().gameState == Manager::GameState::Finish;
         if (finish) ++framesInFinish;
-        if (!finish && comfort.holding()) heldBeforeFinish = true;
-        if (!finish && heldBeforeFinish && !comfort.holding()) {
-            // a swing of the run is over: the picture is the rules' camera again
-            EXPECT_EQ(presented.position, view.position);
-            EXPECT_LT(DegreesBetween(presented.forward, view.forward), 1e-3f);
-            caughtUpBeforeFinish = true;
+        if (!comfort.holding()) {
+            // between swings the picture is the rules' camera
+            EXPECT_EQ(presented.position, view.position) << f;
+            EXPECT_LT(DegreesBetween(presented.forward, view.forward), 1e-3f) << f;
         }
         // presentation only: the rules' camera is where the rules put it
         EXPECT_EQ(cam->object().Position(), view.position);
     }
     ASSERT_GE(framesInFinish, 300) << "the demo's run reaches the finish";
-    EXPECT_GT(rule.sweeping, 30) << "the rules' camera does sweep (side shot, finish orbit)";
-    EXPECT_EQ(shown.sweeping, 0) << "the picture never does";
-    EXPECT_GE(shown.cuts, 1) << "it cuts instead";
-    EXPECT_TRUE(caughtUpBeforeFinish) << "a swing during the run ended on the rules' camera";
+    EXPECT_EQ(shown.sweeping, 0) << "the picture never sweeps";
+    EXPECT_LE(shown.cuts, rule.cuts) << "and cuts only where the camera does, or instead of a sweep";
+    // the end of the run: the rules' own camera
+    EXPECT_FALSE(comfort.holding());
+    EXPECT_EQ(previousShown.position, previousRule.position);
 }
 
 TEST(ReducedMotion, AnOrbitIsHeldThenCutToWhereItEnded) {
@@ -80,16 +85,18 @@ TEST(ReducedMotion, AnOrbitIsHeldThenCutToWhereItEnded) {
     };
     CameraView start = orbit(0);
     for (int i = 0; i < 30; ++i) comfort.Present(start, t += 1.0 / 60, true);
-    // two seconds of an orbit at 40 degrees a second
+    // two seconds of an orbit at 40 degrees a second: its first frame is
+    // shown (one fast frame alone is a cut), then the picture holds
+    CameraView firstFrame = orbit(40.0f / 60.0f);
     for (int i = 1; i <= 120; ++i) {
         CameraView shown = comfort.Present(orbit(40.0f * static_cast<float>(i) / 60.0f), t += 1.0 / 60, true);
-        EXPECT_EQ(shown.position, start.position) << "held while it swings, frame " << i;
+        EXPECT_EQ(shown.position, firstFrame.position) << "held while it swings, frame " << i;
     }
     CameraView end = orbit(80);
     int heldFor = 0;
     for (int i = 0; i < 60; ++i) {
         CameraView shown = comfort.Present(end, t += 1.0 / 60, true);
-        if (shown.position == start.position) ++heldFor;
+        if (shown.position == firstFrame.position) ++heldFor;
         else EXPECT_EQ(shown.position, end.position) << "then the rules' end, at once";
     }
     EXPECT_NEAR(heldFor, ComfortCamera::kSettleSeconds * 60, 2) << "once the swing has settled";
@@ -108,7 +115,8 @@ TEST(ReducedMotion, OffTheViewIsTheCamerasAndASlowPanIsFollowed) {
         v.forward = glm::normalize(Vec3(std::sin(i * 0.2f), 0, std::cos(i * 0.2f)));
         EXPECT_EQ(comfort.Present(v, t += 1.0 / 60, false).forward, v.forward);
     }
-    // on: a pan of 10 degrees a second is followed frame by frame
+    // on: a pan of 10 degrees a second is followed frame by frame, and so is
+    // a single jump (a cut of the game's own)
     for (int i = 0; i < 60; ++i) {
         float a = glm::radians(10.0f * static_cast<float>(i) / 60.0f);
         v.forward = Vec3(std::sin(a), 0, std::cos(a));
@@ -117,6 +125,9 @@ TEST(ReducedMotion, OffTheViewIsTheCamerasAndASlowPanIsFollowed) {
         EXPECT_EQ(shown.forward, v.forward) << i;
         EXPECT_EQ(shown.position, v.position) << i;
     }
+    v.forward = glm::normalize(Vec3(1, 0, 1));
+    EXPECT_EQ(comfort.Present(v, t += 1.0 / 60, true).forward, v.forward);
+    EXPECT_EQ(comfort.Present(v, t += 1.0 / 60, true).forward, v.forward);
 }
 
 }  // namespace

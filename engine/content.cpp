@@ -153,15 +153,6 @@ void Content::AddDocument(const std::string& file, const Json& doc, std::vector<
     }
 }
 
-namespace {
-// levels/bands.json holds the shares of winning press moments the level
-// analyser holds the levels to; it sits beside the templates but is no scene
-// file.
-bool IsLevelBands(const fs::path& file) {
-    return file.filename() == "bands.json" && file.parent_path().filename() == "levels";
-}
-}  // namespace
-
 std::shared_ptr<Content> Content::Read(const std::string& dir) {
     auto content = std::make_shared<Content>();
     content->dir = dir;
@@ -171,9 +162,13 @@ std::shared_ptr<Content> Content::Read(const std::string& dir) {
         fs::path p = fs::path(dir) / sub;
         std::error_code ec;
         if (!fs::is_directory(p, ec)) continue;
-        for (auto& e : fs::recursive_directory_iterator(p, ec))
-            if (e.is_regular_file() && e.path().extension() == ".json" && !IsLevelBands(e.path()))
-                files.push_back(e.path());
+        for (auto& e : fs::recursive_directory_iterator(p, ec)) {
+            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+            // the level analyser's designed difficulty bands sit beside the
+            // levels they describe; they are no scene document
+            if (std::string(sub) == "levels" && e.path().filename() == kLevelBandsFile) continue;
+            files.push_back(e.path());
+        }
     }
     std::sort(files.begin(), files.end());
     if (files.empty()) errors.push_back(dir + ": no scene files under scene/ or levels/");

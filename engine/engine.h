@@ -44,6 +44,7 @@ struct PlatformEvent {
         PrimaryPress,    // a new press of the primary pointer, anywhere
         ControlPress,    // press on a named control (also a primary press)
         ControlRelease,  // release over that control: runs its operation
+        ControlCancel,   // release away from that control: runs nothing
         Operation,       // runs CLASS.OPERATION on the first live behaviour of CLASS
         FocusLost,
         FocusGained,
@@ -105,6 +106,8 @@ public:
     // Uses already parsed content (tests, benchmarks).
     void UseContent(std::shared_ptr<const Content> content);
     const Content& content() const { return *content_; }
+    // The same content, to start other engines on it without reading it again.
+    std::shared_ptr<const Content> sharedContent() const { return content_; }
 
     // Loads the scene for the first time (before frame 1).
     void Start();
@@ -118,6 +121,9 @@ public:
     // --- platform ----------------------------------------------------------
     void Post(PlatformEvent event) { pendingEvents_.push_back(std::move(event)); }
     bool primaryPressed() const { return primaryPressed_; }
+    // Sees every input, application and store event as it is applied (not
+    // the platform's callbacks): what a recording of the run writes down.
+    std::function<void(const PlatformEvent&)> onInputEvent;
     // Called by the window back end each frame it runs.
     std::function<void()> onRender;
 
@@ -136,6 +142,7 @@ public:
 
     // --- time, store, randomness, events -----------------------------------------
     Time& time() { return time_; }
+    const Time& time() const { return time_; }
     uint64_t frame() const { return frame_; }
     int sceneLoads() const { return sceneLoads_; }
     SavedStore& store() { return *store_; }
@@ -182,6 +189,8 @@ public:
     // Presses a control by object name (both halves of a click).
     bool PressControl(const std::string& name);
     void ReleaseControl(const std::string& name);
+    // A press on the control that was let go elsewhere: only its pressed look goes.
+    void CancelControl(const std::string& name);
 
     // --- sequences ---------------------------------------------------------
     SequenceHandle StartSequence(Behaviour& owner, Sequence sequence);

@@ -103,6 +103,19 @@ void Settings::Override(const std::string& keyEqualsValue) {
     Set(key, d, source);
 }
 
+std::vector<std::string> Settings::AsOverrides(std::vector<std::string>* leftOut) const {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : values_.items()) {
+        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        if (text.find_first_of("\n\r#") != std::string::npos) {
+            if (leftOut) leftOut->push_back(key);
+            continue;
+        }
+        out.push_back(key + "=" + text);
+    }
+    return out;
+}
+
 std::string Settings::Text(const std::string& key) const {
     auto it = values_.find(key);
     assert(it != values_.end() && it->is_string() && "no text setting of that name in content/settings.json");
@@ -145,6 +158,18 @@ Settings LoadSettings(const std::string& contentDir, const std::string& override
     if (!overrideFile.empty() && fs::exists(overrideFile, ec)) s.OverrideFromFile(overrideFile);
     for (const std::string& o : overrides) s.Override(o);
     return s;
+}
+
+ComfortSettings ComfortFromSettings(const Settings& settings) {
+    ComfortSettings c;
+    c.reducedMotion = settings.Flag("comfort.reducedMotion");
+    c.reducedFlashing = settings.Flag("comfort.reducedFlashing");
+    c.textScale = static_cast<float>(settings.Number("comfort.textScale"));
+    c.colourSafePalette = settings.Flag("comfort.colourSafePalette");
+    c.cameraShake = settings.Flag("comfort.cameraShake");
+    if (!(c.textScale >= 0.5f && c.textScale <= 3.0f))
+        throw SettingsError("setting 'comfort.textScale': expected a factor from 0.5 to 3");
+    return c;
 }
 
 }  // namespace vt::platform

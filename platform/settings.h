@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render_settings.h"
+
 namespace vt::platform {
 
 class SettingsError : public std::runtime_error {
@@ -42,12 +44,19 @@ public:
     bool Flag(const std::string& key) const;
 
     bool Has(const std::string& key) const { return values_.contains(key); }
+    // Every setting as the KEY=VALUE that Override reads back, for a
+    // recorded run to replay with. A value that a script line cannot hold (a
+    // newline, or `#`, which starts a comment there) goes to `leftOut`.
+    std::vector<std::string> AsOverrides(std::vector<std::string>* leftOut = nullptr) const;
     const nlohmann::json& values() const { return values_; }
 
 private:
     void Set(const std::string& key, const nlohmann::json& value, const std::string& source);
     nlohmann::json values_ = nlohmann::json::object();
 };
+
+// The "comfort.*" settings. Throws SettingsError for a text scale outside 0.5 to 3.
+ComfortSettings ComfortFromSettings(const Settings& settings);
 
 // $XDG_CONFIG_HOME/vantrel/settings.json, or ~/.config/vantrel/settings.json.
 std::string DefaultSettingsOverrideFile();

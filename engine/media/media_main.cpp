@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/demo_moment.h"
 #include "engine/media/audio_player.h"
 #include "engine/media/png_writer.h"
 #include "engine/media/renderer.h"
@@ -118,15 +120,22 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
         return 1;
     }
     RunnerOptions options = base;
-    options.dataDir = (fs::path(folder) / "saved-state").string();  // a fresh start: world 1, level 1
-    // The demo plays as someone who has already answered the consent
-    // pop-up, so that nothing covers the level.
+    options.dataDir = (fs::path(folder) / "saved-state").string();  // a fresh start
+    // The press comes at a moment the level analyser found to win, so the
+    // pictures end on a finish.
+    DemoMoment moment;
+    try {
+        moment = ReadDemoMoment(options.contentDir);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "vantrel: " << e.what() << "; the demo presses at its own moment\n";
+    }
     options.scriptPath = (fs::path(folder) / "demo-script.txt").string();
     {
         std::ofstream script(options.scriptPath);
-        script << "0 set personalizedads str personalizedads\n";
+        script << DemoScript(moment);
     }
-    std::cout << "vantrel: no display here; playing an off-screen demo of world 1, level 1" << std::endl;
+    std::cout << "vantrel: no display here; playing an off-screen demo of world " << moment.world << ", level "
+              << moment.level << std::endl;
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -148,25 +157,24 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
     };
 
     const int kMaxFrames = 60 * 120;
-    int playFrame = 30, pressFrame = -1, lastLoads = engine.sceneLoads(), attempt = 0;
+    int pressFrame = moment.pressFrame, lastLoads = engine.sceneLoads(), attempt = 0;
     int slowFrames = 0, finishFrames = 0;
     bool home = false, run = false, slow = false, finished = false;
     for (int f = 1; f <= kMaxFrames && !finished; ++f) {
         engine.events().Clear();
-        if (f == 20) pending = "home";
-        if (f == playFrame) {
-            engine.Post({PlatformEvent::Kind::Operation, "Manager.PlayOperation", {}, 0});
-            pressFrame = f + 45;
-            home = true;
-        }
+        session->PostScriptEvents(f);
+        if (f == std::min(20, moment.playFrame - 1)) pending = "home";
+        if (f == moment.playFrame) home = true;
         if (engine.sceneLoads() != lastLoads) {  // a death reloads the level: try another moment
             lastLoads = engine.sceneLoads();
             ++attempt;
             pressFrame = f + 40 + (attempt * 17) % 90;
             slowFrames = 0;
             finishFrames = 0;
+            std::cout << "vantrel: the demo's press did not win (is " << DemoMomentPath(options.contentDir)
+                      << " out of date? vantrel-levels --demo writes it); trying another moment" << std::endl;
         }
-        if (f == pressFrame) engine.Post({PlatformEvent::Kind::PrimaryPress, {}, {}, 0});
+        if (f == pressFrame && attempt > 0) engine.Post({PlatformEvent::Kind::PrimaryPress, {}, {}, 0});
         if (!run && pressFrame > 0 && f == pressFrame + 50) pending = "run";
         if (engine.time().timeScale < 0.5 && engine.time().timeScale > 0 && pressFrame > 0 && f > pressFrame) {
             if (++slowFrames == 12 && !slow) pending = "slowmo";
@@ -191,7 +199,7 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
     return 0;
 }
 
-int RunWindowed(const RunnerOptions& options) {
+int RunWindowed(const RunnerOptions& options, const BackKeyAction& back) {
     if (!HasDisplay()) return RunOffscreenDemo(options);
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -203,9 +211,9 @@ int RunWindowed(const RunnerOptions& options) {
         window.reset();
         return RunOffscreenDemo(options);
     }
-    std::unique_ptr<GameSession> session = StartSession(options, false);
-    if (!session) return 2;
-    Engine& engine = session->engine();
+    std::unique_ptr<WindowedGame> game = WindowedGame::Start(options, *window, back);
+    if (!game) return 2;
+    Engine& engine = game->engine();
     AudioPlayer audio(options.contentDir);
     engine.onRender = [&] {
         renderer->Update(engine);
@@ -217,29 +225,20 @@ int RunWindowed(const RunnerOptions& options) {
     bool pauseDelivered = false;
     while (!engine.quitRequested()) {
         auto frameStart = Clock::now();
-        window->PumpEvents(engine);
-        if (window->closeRequested()) engine.Post({PlatformEvent::Kind::Quit, {}, {}, 0});
-        // Esc (or a phone's back key) leaves the game from the home screen,
-        // which is shown while the saved marker "homescreen" is absent.
-        if (window->TakeEscape() && !engine.store().HasKey("homescreen"))
-            engine.Post({PlatformEvent::Kind::Quit, {}, {}, 0});
         if (window->paused() && pauseDelivered && !window->closeRequested()) {
             // minimised or hidden: no frames until it comes back
+            window->PumpEvents(engine);
             SDL_Delay(50);
             last = Clock::now();
             continue;
         }
         pauseDelivered = window->paused();
-        session->PostScriptEvents(static_cast<int>(engine.frame()) + 1);
-        SetScreenSize(engine, window->drawableSize());
-        double dt = std::chrono::duration<double>(frameStart - last).count();
+        game->Turn(std::chrono::duration<double>(frameStart - last).count());
         last = frameStart;
-        engine.RunFrame(dt > 0 ? dt : 1.0 / 60.0);
         audio.SetPaused(window->paused());
         audio.Sync(engine);
         window->SetKeepAwake(engine.renderSettings.screenNeverSleeps);
         window->Swap();
-        engine.events().Clear();  // nobody reads them in a window; keep memory flat
         int target = engine.time().targetFrameRate;
         if (target > 0) {
             auto budget = std::chrono::duration<double>(1.0 / target);
@@ -247,8 +246,7 @@ int RunWindowed(const RunnerOptions& options) {
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
     }
-    engine.store().Flush();
-    return 0;
+    return game->Finish();
 }
 
 }  // namespace vt::media

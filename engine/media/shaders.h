@@ -26,7 +26,7 @@ void main() {
 )";
 
 // Built once per variant: TEXTURE (0 none, 1 checker, 2 stripes, 3 gradient,
-// 4 noise), BUMP, SHADOW, FOG and POINTS (the point lights reaching the
+// 4 noise, 5 hazard bands, 6 water), METAL (the sun's highlight), BUMP, SHADOW, FOG and POINTS (the point lights reaching the
 // object, 0-4) are defines rather than uniforms: a software rasteriser shades
 // every branch of a uniform test, and a loop over a uniform count indexes
 // the light arrays lane by lane.
@@ -39,6 +39,8 @@ out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uFlash;   // 0..1 towards white
+uniform float uTime;      // seconds, for moving patterns
+uniform vec3 uSkyColor;   // what water reflects
 uniform int uHasSun;
 uniform vec3 uSunDir;   // the way the light travels
 uniform vec3 uSunColor;
@@ -53,6 +55,7 @@ uniform vec3 uPointColor[POINTS];
 uniform float uPointInvRange[POINTS];  // 1 / range
 #endif
 uniform sampler2DShadow uShadow;
+uniform vec3 uFill;         // a soft light from the viewer, so faces turned from the sun keep their colour
 
 // a hash without sin(), which costs a long polynomial in software
 float hash(vec3 p) {
@@ -65,8 +68,9 @@ float Shadow(float ndl) {
 #if SHADOW
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.002 * (1.0 - ndl);
+    float bias = 0.0012 + 0.0015 * (1.0 - ndl);
     // one linear-filtered compare: the driver blends the four nearest texels
+    // of a map fitted tightly around the view
     return texture(uShadow, vec3(p.xy, p.z - bias));
 #else
     return 1.0;
@@ -88,12 +92,33 @@ void main() {
     base *= mix(0.65, 1.1, clamp(vLocal.y + 0.5, 0.0, 1.0));
 #elif TEXTURE == 4
     base *= 0.85 + 0.3 * hash(floor(vWorld * 4.0));
+#elif TEXTURE == 5
+    // warning bands across the object, dark enough to read on any hue
+    base *= mix(0.18, 1.0, step(0.5, fract((vLocal.x + vLocal.y - vLocal.z) * 2.5)));
+#elif TEXTURE == 6
+    // two drifting ripple trains bend the water's normal (triangle waves: no sin())
+    vec2 q = vWorld.xz;
+    float w1 = abs(fract(q.x * 0.31 + q.y * 0.17 + uTime * 0.21) - 0.5) - 0.25;
+    float w2 = abs(fract(q.x * -0.19 + q.y * 0.37 + uTime * 0.15) - 0.5) - 0.25;
+    n = normalize(n + vec3(w1, 0.0, w2) * 0.5);
+    // the object's colour only tints deep, dark water
+    base = base * 0.2 + vec3(0.03, 0.17, 0.24);
 #endif
     base = mix(base, vec3(1.0), uFlash);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 spec = vec3(0.0);
+    vec3 toEye = normalize(uCamPos - vWorld);
     if (uHasSun != 0) {
         float ndl = max(dot(n, -uSunDir), 0.0);
-        light += uSunColor * ndl * Shadow(ndl);
+        float lit = Shadow(ndl);
+        // wrapped a little past the terminator, so faces turned from the sun keep their hue
+        light += uSunColor * (max(dot(n, -uSunDir) + 0.35, 0.0) / 1.35) * mix(0.55, 1.0, lit);
+#if METAL
+        // Blinn highlight, h^64 by squaring
+        float s1 = max(dot(n, normalize(toEye - uSunDir)), 0.0);
+        float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+        spec = uSunColor * (s32 * s32 * 1.4 + s8 * 0.12) * lit * step(0.0, ndl - 0.001);
+#endif
     }
 #if POINTS > 0
     for (int i = 0; i < POINTS; ++i) {
@@ -103,7 +128,13 @@ void main() {
         light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * att * att);
     }
 #endif
-    vec3 color = base * light + uEmission;
+    light += uFill * max(dot(n, toEye), 0.0);
+    vec3 color = base * light + uEmission + spec;
+#if TEXTURE == 6
+    // the sky at grazing angles, the water's own colour looking down
+    float facing = 1.0 - max(dot(n, toEye), 0.0);
+    color = mix(color, uSkyColor, facing * facing * 0.75);
+#endif
     // soft shoulder above 0.8 so strong lights do not burn colours to white
     vec3 over = max(color - 0.8, 0.0);
     color = min(color, 0.8) + over / (1.0 + 5.0 * over);
@@ -172,6 +203,8 @@ void main() {
         if (h > 0.996) c += vec3(0.9) * smoothstep(0.0, 0.3, t) * (h - 0.996) * 250.0;
     }
 #endif
+    // a little noise below one step of eight-bit colour breaks the gradient's bands
+    c += (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
     fragColor = vec4(c, 1.0);
 }
 )";

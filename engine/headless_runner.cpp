@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "engine/dump_sections.h"
+#include "engine/json_text.h"
 
 namespace vt {
 
@@ -35,6 +36,9 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        // store keys and texts of the script are written into the dump and events, which hold UTF-8 only
+        if (!IsValidUtf8(raw))
+            throw std::runtime_error(name + ":" + std::to_string(lineNo) + ": the line is not UTF-8 text");
         std::string line = raw;
         if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
         line = Trim(line);
@@ -227,8 +231,8 @@ int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>
     if (!session) return 2;
     Engine& engine = session->engine();
     if (eventsFile) {
-        for (const Json& e : engine.events().events()) eventsFile << e.dump() << "\n";
-        engine.events().sink = [&eventsFile](const Json& e) { eventsFile << e.dump() << "\n"; };
+        for (const Json& e : engine.events().events()) eventsFile << DumpJsonText(e) << "\n";
+        engine.events().sink = [&eventsFile](const Json& e) { eventsFile << DumpJsonText(e) << "\n"; };
     }
     if (prepare) prepare(engine);
     for (int f = 1; f <= options.frames && !engine.quitRequested(); ++f) {
@@ -243,7 +247,7 @@ int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>
             std::cerr << "vantrel: cannot write the dump " << options.dumpPath << "\n";
             return 2;
         }
-        out << MakeDump(engine).dump(2) << "\n";
+        out << DumpJsonText(MakeDump(engine), 2) << "\n";
     }
     return 0;
 }

@@ -50,6 +50,8 @@ TEST(Script, BadLinesNameTheLine) {
         {"0 press\n", "frame 0 takes only store writes"},
         {"-1 press\n", "expected a frame number first"},
         {"12\n", "missing event"},
+        {"1 press\n0 set world str \xff\xfe\n", "s:2: the line is not UTF-8 text"},
+        {"1 click Play\xc3\n", "s:1: the line is not UTF-8 text"},
     };
     for (const Case& c : cases) {
         try {

@@ -61,16 +61,22 @@ nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) {
     fs::file_status st = fs::status(path, ec);
     if (fs::is_directory(st)) throw JsonTextError("is a folder, not a file");
     if (fs::exists(st) && !fs::is_regular_file(st)) throw JsonTextError("is not a regular file");
-    const std::string tooLarge = "is larger than " + ByteSizeText(maxBytes) + ", the most this file may hold";
-    if (auto size = fs::file_size(path, ec); !ec && size > maxBytes) throw JsonTextError(tooLarge);
+    auto tooLarge = [maxBytes] {
+        return JsonTextError("is larger than " + ByteSizeText(maxBytes) + ", the most this file may hold");
+    };
+    uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > maxBytes) throw tooLarge();
     std::ifstream in(path, std::ios::binary);
     if (!in) throw JsonTextError("cannot be read");
-    // the file may grow while it is read: read no more than one byte past the limit
-    std::string text(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    std::string text;
+    if (!ec) text.reserve(size);
+    // the file may grow while it is read: stop one chunk past the limit
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > maxBytes) throw tooLarge();
+    }
     if (in.bad()) throw JsonTextError("cannot be read");
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > maxBytes) throw JsonTextError(tooLarge);
     return ParseJsonText(text);
 }
 

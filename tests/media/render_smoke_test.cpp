@@ -125,11 +125,12 @@ TEST(RenderSmoke, ScreenshotOfAFixtureSceneShowsItsParts) {
 TEST(RenderSmoke, OffScreenDemoShowsHomeRunSlowMotionAndFinish) {
     std::string dir = vt::test::MakeTempDir("vantrel-demo-test");
     // the game's content with one block beside the road, so that the run
-    // passes near an obstacle and slows down whatever the level's design
+    // passes near an obstacle and slows down whatever the level's design; far
+    // enough out that the shot comes before the first side shot turns the camera
     std::string content = dir + "/content";
     fs::copy(VANTREL_CONTENT_DIR, content, fs::copy_options::recursive);
     std::ofstream(content + "/scene/zz_block_beside_the_road.json")
-        << R"({"objects": [{"id": "smoke_block", "name": "SmokeBlock", "tag": "obstacle", "position": [3.2, 0.5, 30],
+        << R"({"objects": [{"id": "smoke_block", "name": "SmokeBlock", "tag": "obstacle", "position": [6.4, 0.5, 30],
               "components": [{"type": "MeshRenderer", "shape": "Box", "color": [0.9, 0.2, 0.2]}, {"type": "Obstacle"}]}]})";
     std::string out = dir + "/out.txt";
     int rc = Shell("env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + dir + " " VANTREL_BINARY " --content " + content + " >" +

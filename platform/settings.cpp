@@ -50,6 +50,11 @@ constexpr GameSetting kGameSettings[] = {
     {"remoteConfig.timeoutSeconds", Kind::Integer},
     {"remoteConfig.throttleSeconds", Kind::Integer},
     {"headless.clock", Kind::Text},
+    {"comfort.reducedMotion", Kind::Flag},
+    {"comfort.reducedFlashing", Kind::Flag},
+    {"comfort.textScale", Kind::Number},
+    {"comfort.colourSafePalette", Kind::Flag},
+    {"comfort.cameraShake", Kind::Flag},
 };
 
 const char* KindName(Kind k) {

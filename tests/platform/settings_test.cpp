@@ -162,6 +162,8 @@ TEST(Settings, TheDefaultsHoldEverySettingOfTheGameWithItsType) {
         }
         std::filesystem::remove_all(dir);
     }
+    EXPECT_DOUBLE_EQ(LoadSettings(VANTREL_CONTENT_DIR, "", {"comfort.textScale=1.5"}).Number("comfort.textScale"), 1.5)
+        << "the defaults write 1 for a setting that is a number";
 }
 
 // The game stops with status 2 and the message instead of asserting or

@@ -19,6 +19,8 @@ all=(content_loader script_parser settings remote_config saved_file)
 names=("$@")
 [ ${#names[@]} -eq 0 ] && names=("${all[@]}")
 workers=${FUZZ_WORKERS:-1}
+# the fuzzers write every input to a file: keep those in memory where we can
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 tools/bootstrap.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_FUZZ=ON >/dev/null

@@ -56,7 +56,12 @@ int ListNotifications(const std::string& dataDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Vantrel"};
+    CLI::App app{"Vantrel: a 3D one-tap runner. With no option it opens the game's window."};
+    app.footer(
+        "Play: Space, Enter, the up arrow, a click or a tap presses; a pad's south button too, its Start the "
+        "screen's main button; Esc or a pad's Back goes back (on the home screen: quits); F11 or Alt+Enter: "
+        "fullscreen.\nSaved game: $XDG_DATA_HOME/vantrel; settings: $XDG_CONFIG_HOME/vantrel/settings.json. "
+        "More in `man vantrel` and the README.");
     vt::RunnerOptions options;
     bool headless = false;
     bool listNotifications = false;

@@ -23,8 +23,13 @@ workers=${FUZZ_WORKERS:-1}
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 tools/bootstrap.sh
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzzers
+# runs started side by side build one after the other
+mkdir -p build-fuzz
+(
+    flock 9
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzzers
+) 9>build-fuzz/.build-lock
 
 out=build-fuzz/fuzz-runs
 mkdir -p "$out"

@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentDir, "content folder (default: the game's own)");
     app.add_option("--max-frames", settings.maxFrames, "frames a run may take before it counts as a time-out")
         ->check(CLI::PositiveNumber);
-    app.add_flag("--check", check, "exit 1 when a level breaks its band or a level rule");
+    app.add_flag("--check", check, "exit 1 when a level breaks its band, a level rule or the framing");
     app.add_option("--bands", bandsPath, "the bands file (default: CONTENT/levels/bands.json)");
-    app.add_flag("--framing", settings.framing, "measure the camera's framing (and hold --check to it)");
+    app.add_flag("--framing", settings.framing, "measure the camera's framing (--check always does)");
     app.add_option("--demo", demoPath, "also find the off-screen demo's winning press and write it to this file");
     app.add_option("--demo-level", demoLevel, "the demo's level (default w1:1)");
     try {
@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
         std::cerr << "vantrel-levels: bad --demo-level '" << demoLevel << "' (one level: w1:1)\n";
         return 2;
     }
+    if (check) settings.framing = true;
     if (bandsPath.empty()) bandsPath = (fs::path(contentDir) / "levels" / vt::kLevelBandsFile).string();
 
     // the content, read and checked once; the services as a fresh headless run has them

@@ -186,12 +186,23 @@ int main(int argc, char** argv) {
 
     std::vector<unsigned long> seedList;
     for (int i = 0; i < seeds; ++i) seedList.push_back(seed + static_cast<unsigned long>(i));
+    // A level that may pick its layout at random plays one seed for each
+    // layout its seeds give (the first seed that gives it); others, one seed.
+    std::vector<Layouts> layouts(ids.size());
     std::vector<RunSpec> specs;
-    for (size_t l = 0; l < ids.size(); ++l)
-        for (unsigned long s : seedList) {
-            if (s != seed && !facts[l].randomPicks) continue;
-            for (int f = firstPress; f <= lastPress; f += step) specs.push_back({ids[l], f, s, Route::Restart});
+    for (size_t l = 0; l < ids.size(); ++l) {
+        layouts[l] = {{seed, {seed}}};
+        if (facts[l].randomPicks && seedList.size() > 1) {
+            try {
+                layouts[l] = LayoutsOf(content, ids[l], seedList);
+            } catch (const std::exception& e) {
+                std::cerr << "vantrel-levels: " << ids[l].Name() << ": " << e.what() << "\n";
+                return 2;
+            }
         }
+        for (const auto& [played, alike] : layouts[l])
+            for (int f = firstPress; f <= lastPress; f += step) specs.push_back({ids[l], f, played, Route::Restart});
+    }
     vt::DemoMoment demo;
     const size_t demoFirst = specs.size();
     if (!demoPath.empty()) {
@@ -219,6 +230,7 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < demoFirst; ++i)
             if (specs[i].level == ids[l]) report.runs.push_back(results[i]);
         report.summary = Summarise(ids[l], facts[l], report.runs, step);
+        report.summary.layouts = layouts[l];
         if (bands)
             if (const Band* b = bands->Find(ids[l])) report.summary.band = *b;
         if (check) report.failures = CheckLevel(report.summary, settings.framing);

@@ -45,13 +45,20 @@ const std::string kPlayScreen = kConsented +
 // The real scene played in this process, as a new game process would.
 class Screen {
 public:
-    Screen(const std::string& script, Vec2 window, bool online = false) : window_(window) {
+    // `online`: advertisements load; `update`: the remote configuration
+    // offers a newer version.
+    Screen(const std::string& script, Vec2 window, bool online = false, bool update = false) : window_(window) {
         std::string dir = test::MakeTempDir("vantrel-layout");
         std::vector<std::string> settings;
-        if (online) {
+        if (online || update) {
             server_ = std::make_unique<test::LoopbackServer>();
             server_->Answer("/", 200, "ok");
-            settings = {"probe.address=" + server_->Address("/"), "ads.fillRate=1", "ads.loadDelaySeconds=0.1"};
+            settings = {"probe.address=" + server_->Address("/"), "ads.fillRate=" + std::string(online ? "1" : "0"),
+                        "ads.loadDelaySeconds=0.1"};
+        }
+        if (update) {
+            server_->Answer("/config", 200, R"({"Update_Version": "9.0", "Update_Link": "https://example.org/"})");
+            settings.push_back("remoteConfig.address=" + server_->Address("/config"));
         }
         platform::ConfigurePlatformForRun(VANTREL_CONTENT_DIR, dir, settings, true);
         RunnerOptions options;
@@ -160,6 +167,10 @@ std::string Describe(const Drawn& d) {
 
 void ExpectNoOverlap(Screen& s, const std::string& screen) {
     std::vector<Drawn> all = DrawnElements(s);
+    const ScreenRect whole{{0, 0}, s.canvas()};
+    for (const Drawn& d : all)
+        EXPECT_NEAR(Overlap(d.rect, whole), d.rect.Size().x * d.rect.Size().y, 1.0f)
+            << screen << ": " << Describe(d) << " is partly off the screen";
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j) {
             const Drawn& a = all[i];
@@ -364,6 +375,7 @@ struct ScreenCase {
     std::function<bool(Screen&)> reached;
     int limit = 600;
     bool online = false;
+    bool update = false;
 };
 
 bool After(Screen& s, int frames) {
@@ -397,6 +409,7 @@ std::vector<ScreenCase> Screens() {
          [](Screen& s) { return After(s, 30); }},
         {"banner", kPlayScreen, shown("HouseBanner", 10), 600, true},
         {"home with the banner", kConsented, shown("HouseBanner", 10), 600, true},
+        {"update prompt", kPlayScreen, shown("NativeDialog", 5), 600, false, true},
     };
 }
 
@@ -405,7 +418,7 @@ TEST(ScreenLayout, NothingOverlapsAndEveryTextReadsAndFits) {
     for (const ScreenCase& c : Screens())
         for (Vec2 window : {kPortrait, kLandscape}) {
             std::string name = std::string(c.name) + (window.x > window.y ? " (landscape)" : " (portrait)");
-            Screen s(c.script, window, c.online);
+            Screen s(c.script, window, c.online, c.update);
             ASSERT_TRUE(c.reached(s)) << name << " was not reached";
             ExpectNoOverlap(s, name);
             ExpectReadable(s, name);
@@ -453,6 +466,21 @@ TEST(ScreenLayout, TheFinishAndTheGameOverWindowAreLaidOutCleanly) {
             ExpectButtonsSayWhatTheyDo(s, "game over" + o);
         }
         EXPECT_TRUE(over) << "no press moment of world 1's first level ended in a death";
+        // the rewarded video itself, over the offer
+        bool video = false;
+        for (int press = 20; press <= 240 && !video; press += 20) {
+            Screen s(lastHeart + std::to_string(press) + " press\n", window, true);
+            if (!s.RunUntil([&] { return s.Shown("WatchAdWindow") || s.Shown("FinishButton"); }, 6000) ||
+                !s.Shown("WatchAdWindow"))
+                continue;
+            video = true;
+            s.RunUntil([&] { return false; }, 30);
+            s.engine().Post({PlatformEvent::Kind::Operation, "AdvertisingManager.LoadVideoRewardAd", {}, 0});
+            ASSERT_TRUE(s.RunUntil([&] { return s.Shown("HouseAd"); }, 60)) << "the rewarded video shows";
+            ExpectNoOverlap(s, "rewarded video" + o);
+            ExpectButtonsSayWhatTheyDo(s, "rewarded video" + o);
+        }
+        EXPECT_TRUE(video);
     }
 }
 
@@ -491,19 +519,26 @@ TEST(ScreenLayout, LandscapeTextIsAtLeastAsLargeAsPortrait) {
         EXPECT_GE(CanvasScale(c.landscape), CanvasScale(c.sameHeight));
         EXPECT_GT(CanvasSize(c.landscape).x, CanvasSize(c.landscape).y) << "the canvas takes the window's width";
     }
-    // and in the scene: the same label at the same pixel size in both, on the play screen
-    Screen portrait(kPlayScreen, kPortrait), landscape(kPlayScreen, kLandscape);
-    portrait.RunTo(20);
-    landscape.RunTo(20);
-    for (const Drawn& d : DrawnElements(portrait)) {
-        const TextLabel* t = d.object->Get<TextLabel>();
-        if (!t) continue;
-        Object* other = landscape.engine().FindByName(d.object->name);
-        ASSERT_NE(other, nullptr);
-        Vec2 ps, ls;
-        LayoutRect(*d.object, portrait.canvas(), &ps);
-        LayoutRect(*other, landscape.canvas(), &ls);
-        EXPECT_GE(ls.y * CanvasScale(kLandscape), ps.y * CanvasScale(kPortrait) - 1e-4f) << d.object->name;
+    // and in the scene: every label of the play screen at least as large in
+    // pixels in landscape as upright (one game at a time: the platform's
+    // services belong to the process)
+    auto sizes = [](Vec2 window) {
+        std::map<std::string, float> px;
+        Screen s(kPlayScreen, window);
+        s.RunTo(20);
+        for (const Drawn& d : DrawnElements(s))
+            if (const TextLabel* t = d.object->Get<TextLabel>()) {
+                Vec2 scale;
+                LayoutRect(*d.object, s.canvas(), &scale);
+                px[d.object->name] = t->fontSize * scale.y * CanvasScale(window);
+            }
+        return px;
+    };
+    std::map<std::string, float> upright = sizes(kPortrait), wide = sizes(kLandscape);
+    EXPECT_FALSE(upright.empty());
+    for (const auto& [name, size] : upright) {
+        ASSERT_TRUE(wide.count(name)) << name << " is not drawn in landscape";
+        EXPECT_GE(wide[name], size - 1e-3f) << name;
     }
 }
 

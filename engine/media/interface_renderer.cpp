@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "engine/button.h"
+#include "engine/comfort_look.h"
 #include "engine/engine.h"
 #include "engine/media/renderer.h"
+#include "engine/text_fit.h"
 #include "engine/ui.h"
 #include "engine/ui_layout.h"
 
@@ -20,6 +22,7 @@ glm::vec4 Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a *
 void Renderer::DrawInterface(Engine& engine, int width, int height) {
     Vec2 window(width, height);
     Vec2 canvas = CanvasSize(window);
+    const ComfortSettings& comfort = engine.renderSettings.comfort;
     float px = CanvasScale(window);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -125,9 +128,9 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
             const Sprite* s = img->sprite;
             float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
             if (!s) {
-                quad(rect, shaded(ToVec4(img->color)), 0, 0, fill);
+                quad(rect, shaded(ToVec4(Shown(comfort, img->color))), 0, 0, fill);
             } else {
-                glm::vec4 c = shaded(Mul(img->color, s->color));
+                glm::vec4 c = shaded(Mul(Shown(comfort, img->color), Shown(comfort, s->color)));
                 auto ofImage = [&](glm::vec4 k) { return shaded({k.r, k.g, k.b, k.a * img->color.a}); };
                 if (s->shape != Sprite::Shape::Icon) shape(*s, rect, c, px * minScale, fill, ofImage);
                 if (!s->glyph.empty()) {
@@ -137,11 +140,19 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
                 }
             }
         }
-        if (const TextLabel* l = o->Get<TextLabel>(); l && l->enabled()) {
+        if (const TextLabel* l = o->Get<TextLabel>(); l && l->enabled() && !l->text.empty()) {
             int align = l->align == TextLabel::Align::Left ? 0 : l->align == TextLabel::Align::Right ? 2 : 1;
             float unit = std::abs(scale.y) * px;
-            text(l->text, l->fontSize * unit, l->bold, align, rect, shaded(ToVec4(l->color)), true,
-                 l->outlineWidth * unit, shaded(ToVec4(l->outlineColor)));
+            float designed = l->fontSize * unit;
+            int width = std::max(1, static_cast<int>(rect.z));
+            int size = FitTextSize(designed, comfort.textScale, Vec2(rect.z, rect.w), [&](int s) {
+                const TextTexture* t = s >= 4 ? text_.Get(l->text, s, l->bold, width) : nullptr;
+                return t ? Vec2(t->width, t->height) : Vec2(0);
+            });
+            // the outline grows with the text
+            float ring = designed > 0 ? l->outlineWidth * unit * static_cast<float>(size) / designed : 0;
+            text(l->text, static_cast<float>(size), l->bold, align, rect, shaded(ToVec4(Shown(comfort, l->color))), true,
+                 ring, shaded(ToVec4(l->outlineColor)));
         }
     }
     glDisable(GL_BLEND);

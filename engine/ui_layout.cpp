@@ -10,9 +10,14 @@
 
 namespace vt {
 
+Vec2 CanvasReference(Vec2 window) {
+    return window.x > window.y ? Vec2(kCanvasReference.y, kCanvasReference.x) : kCanvasReference;
+}
+
 float CanvasScale(Vec2 window) {
     if (window.x <= 0 || window.y <= 0) return 1.0f;
-    return std::min(window.x / kCanvasReference.x, window.y / kCanvasReference.y);
+    Vec2 reference = CanvasReference(window);
+    return std::min(window.x / reference.x, window.y / reference.y);
 }
 
 Vec2 CanvasSize(Vec2 window) {
@@ -39,17 +44,18 @@ Frame LayoutFrame(const Object& o, Vec2 canvas) {
     else
         pf.size = canvas;
     if (!rect) return pf;
-    Vec2 aMin = pf.size * rect->anchorMin;
-    Vec2 aMax = pf.size * rect->anchorMax;
+    const UiRect::Placement at = rect->For(canvas);
+    Vec2 aMin = pf.size * at.anchorMin;
+    Vec2 aMax = pf.size * at.anchorMax;
     // a stretched axis adds `size` to the anchors' span
-    Vec2 size = (aMax - aMin) + rect->size;
+    Vec2 size = (aMax - aMin) + at.size;
     size = glm::max(size, Vec2(0));
-    Vec2 pivotPoint = aMin + (aMax - aMin) * rect->pivot + rect->offset;
+    Vec2 pivotPoint = aMin + (aMax - aMin) * at.pivot + at.offset;
     Vec2 s(o.localScale().x, o.localScale().y);
     Frame f;
     f.size = size;
     f.scale = pf.scale * s;
-    f.origin = pf.origin + pf.scale * (pivotPoint - s * size * rect->pivot);
+    f.origin = pf.origin + pf.scale * (pivotPoint - s * size * at.pivot);
     return f;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // Where interface elements are on the screen. The canvas has a reference size
-// of 1080x1920 and is scaled uniformly so that the reference fits the window;
-// the other axis grows, so anchors stretch over the whole window. An element
-// whose parent has no UiRect is laid out in the whole canvas. Coordinates are
-// canvas units with the origin at the bottom left and y up.
+// of 1080x1920 in a portrait window and 1920x1080 in a landscape one (wider
+// than tall), and is scaled uniformly so that the reference fits the window;
+// the other axis grows, so anchors stretch over the whole window. Text is
+// therefore as large in a landscape window as in the same window turned
+// upright. Elements may take another placement in landscape (UiRect). An
+// element whose parent has no UiRect is laid out in the whole canvas.
+// Coordinates are canvas units with the origin at the bottom left and y up.
 
 #include <functional>
 #include <vector>
@@ -17,6 +20,9 @@ class Engine;
 class Button;
 
 inline constexpr Vec2 kCanvasReference{1080, 1920};
+
+// The reference for a window of this size: portrait, or the same turned.
+Vec2 CanvasReference(Vec2 windowPixels);
 
 struct ScreenRect {
     Vec2 min{0, 0};

@@ -146,14 +146,14 @@ namespace {
 Json AdTree(const std::string& title, const std::string& body, const std::string& countdown) {
     Json root = {{"id", "overlay"},
                  {"name", "HouseAd"},
-                 {"components", Json::array({OverlayRect({0.5f, 0.5f}, {0, 0}, {1080, 1920}),
+                 {"components", Json::array({OverlayFullScreenRect(),
                                              {{"type", "Image"}, {"color", Json::array({0.06, 0.08, 0.14, 0.97})}},
                                              {{"type", "OverlayControls"}}})}};
     root["children"] = Json::array({
         OverlayText("HouseAdTitle", title, {0.5f, 0.5f}, {0, 420}, {960, 120}, 64, true),
         OverlayText("HouseAdBody", body, {0.5f, 0.5f}, {0, 120}, {960, 360}, 48),
         OverlayText("HouseAdCountdown", countdown, {0.5f, 0.5f}, {0, -320}, {960, 100}, 44),
-        OverlayButton("AdCloseButton", "Close", "Close", {0.5f, 0.5f}, {380, 820}, {240, 120},
+        OverlayButton("AdCloseButton", "Close", "Close", {1, 1}, {-160, -140}, {240, 120},
                       Color{0.25f, 0.28f, 0.36f, 1}, "Back"),
     });
     return root;

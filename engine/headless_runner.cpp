@@ -190,6 +190,9 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) {
     }
     engine_->store().CommitFrame();
     engine_->Start();
+    // The game starts in front: frame 1 tells the scene so, as a return to
+    // the front would ("exit" then never outlives a start in front).
+    engine_->Post({PlatformEvent::Kind::FocusGained, {}, {}, 0});
 }
 
 void GameSession::PostScriptEvents(int frame) {

@@ -126,7 +126,8 @@ public:
         ObjectRef root;
         OverlayKind kind = OverlayKind::Banner;
     };
-    // `root` should be kept alive; an overlay whose object is gone is dropped.
+    // `root` is kept alive (the platform's) or belongs to the scene (a pop-up
+    // the game shows as a dialog); an overlay whose object is gone is dropped.
     void ShowOverlay(Object* root, OverlayKind kind);
     void HideOverlay(Object* root);
     const std::vector<Overlay>& overlays() const { return overlays_; }

@@ -53,6 +53,48 @@ TEST(Consent, AcceptRequestsEverythingAtOnceAndLaterLoadsSkipThePopUp) {
     EXPECT_NE(s.engine().FindByName("HouseBanner"), nullptr) << "the banner stays on screen";
 }
 
+TEST(Consent, ThePopUpTakesEveryPressWhileItIsUp) {
+    // On the play screen neither a press beside the pop-up nor the one on
+    // Accept starts the run; the first press after it does.
+    GameRun run = RunGame(PlayingWorld1(0, false) + "10 press\n20 click ConsentAcceptButton\n40 press\n", {.frames = 45});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    Json start = run.FirstEvent("sound", {{"clip", "clip_run_start"}});
+    ASSERT_FALSE(start.is_null());
+    EXPECT_EQ(start["frame"], 40);
+    EXPECT_EQ(run.FirstEvent("consent")["answer"], "accepted");
+    EXPECT_EQ(run.dump["store"]["personalizedads"]["value"], "personalizedads");
+    EXPECT_FALSE(run.dump["services"]["advertisingManager"]["consentPopUpShown"]);
+}
+
+TEST(Consent, DecliningClosesThePopUpWithoutAdvertisingUntilTheGameStartsAgain) {
+    ServicesPlay s(FillingAds(), PlayingWorld1(0, false));
+    s.play().RunTo(5);
+    ASSERT_NE(s.engine().FindByName("ConsentPopUp"), nullptr);
+    const auto before = s.play().store().values();
+    s.Click("ConsentDeclineButton");
+    EXPECT_EQ(s.play().store().values(), before) << "nothing is stored";
+    EXPECT_EQ(s.engine().FindByName("ConsentPopUp"), nullptr) << "closed";
+    EXPECT_FALSE(s.manager().cameraMovementManager.startPressed) << "the press on the control is the pop-up's";
+    s.Press();
+    EXPECT_TRUE(s.manager().cameraMovementManager.startPressed) << "the next press plays";
+
+    // the later loads of this process: no pop-up and no advertising
+    s.engine().LoadScene("test reload");
+    s.play().RunTo(s.play().frame() + 30);
+    EXPECT_EQ(s.engine().FindByName("ConsentPopUp"), nullptr);
+    EXPECT_EQ(platform::HouseAds().bannersCreated(), 0);
+    EXPECT_EQ(platform::HouseAds().loadsRequested(), 0);
+    EXPECT_EQ(s.ads().rewardAd, nullptr);
+    EXPECT_FALSE(s.play().store().HasKey(::keys::kPersonalizedAds));
+    const std::string dataDir = s.dataDir();
+
+    // a new start asks again
+    GameRun again = RunGame("", {.frames = 5, .dataDir = dataDir});
+    ASSERT_EQ(again.exitCode, 0) << again.errorOutput;
+    EXPECT_TRUE(again.dump["services"]["advertisingManager"]["consentPopUpShown"]);
+    EXPECT_FALSE(again.dump["services"]["advertisingManager"]["consentDeclined"]);
+}
+
 TEST(Consent, ABackgroundTripKeepsTheBannerOnlyInTheLoadThatLoadedIt) {
     LoopbackServer server;
     server.Answer("/probe", 200);

@@ -127,15 +127,29 @@ Button* ControlAt(const Engine& engine, Vec2 point) {
             if (o == modal) return true;
         return false;
     };
+    // a panel's surface under the point hides what lies below it
+    const Object* coveringPanel = nullptr;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Object* o = *it;
         if (modal && !underModal(o)) continue;
+        const Object* panel = engine.panelAround(o);
+        if (coveringPanel && panel != coveringPanel) continue;
+        if (panel && !coveringPanel && o->Get<Image>() && o->Get<UiRect>() && LayoutRect(*o, canvas).Contains(point))
+            coveringPanel = panel;
         Button* b = o->Get<Button>();
         if (!b || !b->enabled() || !b->interactable || !o->Get<UiRect>()) continue;
         if (!GroupsInteractable(*o)) continue;
         if (LayoutRect(*o, canvas).Contains(point)) return b;
     }
     return nullptr;
+}
+
+bool PressTakenAt(const Engine& engine, Vec2 point) {
+    Vec2 canvas = CanvasSize(Vec2(engine.renderSettings.screenWidth, engine.renderSettings.screenHeight));
+    for (Object* o : InterfaceDrawOrder(engine))
+        if (engine.panelAround(o) && o->Get<Image>() && o->Get<UiRect>() && LayoutRect(*o, canvas).Contains(point))
+            return true;
+    return false;
 }
 
 Vec3 InterfaceWorldPosition(const Engine& engine, const Object& element, float depth) {

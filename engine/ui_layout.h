@@ -51,6 +51,9 @@ bool GroupsInteractable(const Object& element);
 // The topmost control under a canvas point that a press would reach: enabled,
 // interactable, in interactable groups. Null when the point is over none.
 Button* ControlAt(const Engine& engine, Vec2 canvasPoint);
+// True when a shown panel (a pop-up of the scene) covers the point: a press
+// there that reaches none of its controls is the panel's, not the game's.
+bool PressTakenAt(const Engine& engine, Vec2 canvasPoint);
 
 // Where an interface element sits in the world: on the ray of the main
 // camera through the element's centre, `depth` units in front of it (the

@@ -103,7 +103,7 @@ void AdvertisingManager::CheckPopUpAvailable() {
 void AdvertisingManager::ShowConsentPopUp(bool shown) {
     canvasAdsPopUpPermission->SetActive(shown);
     if (shown)
-        engine().ShowOverlay(canvasAdsPopUpPermission.get(), vt::OverlayKind::Dialog);
+        engine().ShowOverlay(canvasAdsPopUpPermission.get(), vt::OverlayKind::Panel);
     else
         engine().HideOverlay(canvasAdsPopUpPermission.get());
 }

@@ -96,7 +96,8 @@ public:
 
 private:
     bool InterstitialReady() const;
-    // Like a system dialog, the pop-up takes every press while it is up.
+    // The pop-up takes the presses that land on it (a press on Accept never
+    // also starts the run).
     void ShowConsentPopUp(bool shown);
     bool offline_ = false;
     vt::platform::HandlerId bannerLoadedHandler_ = 0;

@@ -53,10 +53,10 @@ TEST(Consent, AcceptRequestsEverythingAtOnceAndLaterLoadsSkipThePopUp) {
     EXPECT_NE(s.engine().FindByName("HouseBanner"), nullptr) << "the banner stays on screen";
 }
 
-TEST(Consent, ThePopUpTakesEveryPressWhileItIsUp) {
-    // On the play screen neither a press beside the pop-up nor the one on
-    // Accept starts the run; the first press after it does.
-    GameRun run = RunGame(PlayingWorld1(0, false) + "10 press\n20 click ConsentAcceptButton\n40 press\n", {.frames = 45});
+TEST(Consent, APressOnThePopUpIsItsOwn) {
+    // On the play screen the press on Accept does not start the run; the
+    // next press does. The rest of the screen plays on while it is up.
+    GameRun run = RunGame(PlayingWorld1(0, false) + "20 click ConsentAcceptButton\n40 press\n", {.frames = 45});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     Json start = run.FirstEvent("sound", {{"clip", "clip_run_start"}});
     ASSERT_FALSE(start.is_null());
@@ -64,6 +64,11 @@ TEST(Consent, ThePopUpTakesEveryPressWhileItIsUp) {
     EXPECT_EQ(run.FirstEvent("consent")["answer"], "accepted");
     EXPECT_EQ(run.dump["store"]["personalizedads"]["value"], "personalizedads");
     EXPECT_FALSE(run.dump["services"]["advertisingManager"]["consentPopUpShown"]);
+
+    GameRun home = RunGame("5 click PlayButton\n30 press\n", {.frames = 40});
+    ASSERT_EQ(home.exitCode, 0) << home.errorOutput;
+    EXPECT_TRUE(home.dump["services"]["advertisingManager"]["consentPopUpShown"]);
+    EXPECT_EQ(home.FirstEvent("sound", {{"clip", "clip_run_start"}})["frame"], 30) << "played with the pop-up up";
 }
 
 TEST(Consent, DecliningClosesThePopUpWithoutAdvertisingUntilTheGameStartsAgain) {

@@ -114,6 +114,10 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
                 ev.event.kind = K::StoreSetString;
                 ev.event.text = value;
             }
+            if (!SavedStore::Fits(key, ev.event.text))
+                BadLine(name, lineNo, raw.substr(0, 80) + (raw.size() > 80 ? "..." : ""),
+                        "the store keeps keys of at most " + std::to_string(SavedStore::kMaxKeyBytes) +
+                            " bytes and texts of at most " + std::to_string(SavedStore::kMaxTextBytes) + " bytes");
         } else if (verb == "delete") {
             if (rest.empty() || rest.find(' ') != std::string::npos)
                 BadLine(name, lineNo, raw, "'delete' takes one key");
@@ -178,6 +182,10 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) {
     if (!engine_->store().recoveryMessage().empty()) {
         std::cerr << "vantrel: " << engine_->store().recoveryMessage() << "\n";
         engine_->events().Log(engine_->store().recoveryMessage());
+    }
+    for (const std::string& note : engine_->store().notes()) {
+        std::cerr << "vantrel: " << note << "\n";
+        engine_->events().Log(note);
     }
     engine_->LoadContent();
     // frame 0: store writes before the first scene load

@@ -224,7 +224,9 @@ int RunWindowed(const RunnerOptions& options) {
         if (window->TakeEscape() && !engine.store().HasKey("homescreen"))
             engine.Post({PlatformEvent::Kind::Quit, {}, {}, 0});
         if (window->paused() && pauseDelivered && !window->closeRequested()) {
-            // minimised or hidden: no frames until it comes back
+            // minimised or hidden: no frames until it comes back (a commit
+            // put off by a held file still goes through meanwhile)
+            engine.store().CommitFrame();
             SDL_Delay(50);
             last = Clock::now();
             continue;

@@ -35,8 +35,10 @@ TEST(Script, ParsesEveryEventKind) {
 }
 
 TEST(Script, BadLinesNameTheLine) {
+    const std::string longText = "0 set world str " + std::string(SavedStore::kMaxTextBytes + 1, 'x') + "\n";
+    const std::string longKey = "0 set " + std::string(SavedStore::kMaxKeyBytes + 1, 'k') + " int 1\n";
     struct Case {
-        const char* script;
+        std::string script;
         const char* expect;
     } cases[] = {
         {"press\n", ":1: expected a frame number first"},
@@ -50,6 +52,8 @@ TEST(Script, BadLinesNameTheLine) {
         {"0 press\n", "frame 0 takes only store writes"},
         {"-1 press\n", "expected a frame number first"},
         {"12\n", "missing event"},
+        {longText, ":1: the store keeps keys of at most 1024 bytes and texts of at most 65536 bytes"},
+        {longKey, ":1: the store keeps keys"},
     };
     for (const Case& c : cases) {
         try {

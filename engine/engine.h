@@ -107,6 +107,8 @@ public:
     // Uses already parsed content (tests, benchmarks).
     void UseContent(std::shared_ptr<const Content> content);
     const Content& content() const { return *content_; }
+    // The same content, to start other engines on it without reading it again.
+    std::shared_ptr<const Content> sharedContent() const { return content_; }
 
     // Loads the scene for the first time (before frame 1).
     void Start();
@@ -141,6 +143,7 @@ public:
 
     // --- time, store, randomness, events -----------------------------------------
     Time& time() { return time_; }
+    const Time& time() const { return time_; }
     uint64_t frame() const { return frame_; }
     int sceneLoads() const { return sceneLoads_; }
     SavedStore& store() { return *store_; }

@@ -111,7 +111,7 @@ private:
     void DeathTick();
     void BumperTick();
     void SetTrail(size_t index, bool on);
-    void ReportContact(const std::string& tag, bool begin) const;
+    void ReportContact(vt::ContactVolume& other, bool begin) const;
 
     bool deathReported_ = false;
     bool electrocuted_ = false;  // an electric hit sequence has run its course
@@ -121,3 +121,11 @@ template <>
 struct vt::EnumInfo<Player::EletricColorEffect> {
     static inline const EnumEntries entries{{"White", 0}, {"Black", 1}};
 };
+
+// The obstacle a touched volume belongs to: the `Obstacle` on the volume's
+// object or on the nearest object above it; null when there is none.
+Obstacle* ObstacleOnOrAbove(vt::ContactVolume& volume);
+// The name the events give what was touched: that obstacle's object, else
+// the touched object itself.
+const std::string& TouchedName(vt::ContactVolume& volume);
+

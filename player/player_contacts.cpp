@@ -16,12 +16,6 @@
 namespace {
 Obstacle* ObstacleOn(vt::ContactVolume& volume) { return volume.object().Get<Obstacle>(); }
 
-Obstacle* ObstacleOnOrAbove(vt::ContactVolume& volume) {
-    for (vt::Object* o = &volume.object(); o; o = o->parent())
-        if (Obstacle* obstacle = o->Get<Obstacle>()) return obstacle;
-    return nullptr;
-}
-
 // The tags the character reacts to; contacts with anything else are not reported.
 bool IsKnownTag(std::string_view tag) {
     for (std::string_view known : {"obstacle", "spinningaxe", "last", "chainsaw", "coin", "trapdoor", "destination",
@@ -31,8 +25,21 @@ bool IsKnownTag(std::string_view tag) {
 }
 }  // namespace
 
-void Player::ReportContact(const std::string& tag, bool begin) const {
-    if (IsKnownTag(tag)) engine().events().Emit("contact", {{"tag", tag}, {"phase", begin ? "begin" : "stay"}});
+Obstacle* ObstacleOnOrAbove(vt::ContactVolume& volume) {
+    for (vt::Object* o = &volume.object(); o; o = o->parent())
+        if (Obstacle* obstacle = o->Get<Obstacle>()) return obstacle;
+    return nullptr;
+}
+
+const std::string& TouchedName(vt::ContactVolume& volume) {
+    Obstacle* obstacle = ObstacleOnOrAbove(volume);
+    return obstacle ? obstacle->object().name : volume.object().name;
+}
+
+void Player::ReportContact(vt::ContactVolume& other, bool begin) const {
+    const std::string& tag = other.object().tag;
+    if (!IsKnownTag(tag)) return;
+    engine().events().Emit("contact", {{"tag", tag}, {"phase", begin ? "begin" : "stay"}, {"object", TouchedName(other)}});
 }
 
 void Player::HitSound() {
@@ -55,12 +62,12 @@ void Player::ObstacleHit(Obstacle* obstacle) {
 }
 
 void Player::OnContactBegin(vt::ContactVolume& other) {
-    ReportContact(other.object().tag, true);
+    ReportContact(other, true);
     Touch(other, true);
 }
 
 void Player::OnContactStay(vt::ContactVolume& other) {
-    ReportContact(other.object().tag, false);
+    ReportContact(other, false);
     Touch(other, false);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <system_error>
 
 namespace vt::platform {
 
@@ -153,18 +154,28 @@ std::shared_ptr<const HttpRequest> CurlHttpClient::Start(bool head, const std::s
                                                          size_t maxBodyBytes) {
     if (address.empty()) return Failed("no address is set");
     if (!IsWebAddress(address)) return Failed("not an http or https address: " + address);
-    auto request = std::make_shared<HttpRequest>();
+    std::string what = std::string(head ? "HEAD " : "GET ") + address + " " + std::to_string(timeoutSeconds) + " " +
+                       std::to_string(maxBodyBytes);
     std::lock_guard lock(mutex_);
     // join the threads that have finished (mark, then sweep)
     for (auto& w : workers_)
         if (w.request->done() && w.thread.joinable()) w.thread.join();
     std::erase_if(workers_, [](const Worker& w) { return !w.thread.joinable(); });
+    for (const auto& w : workers_)
+        if (w.what == what && !w.request->done()) return w.request;
+    if (workers_.size() >= kMaxWaiting)
+        return Failed("too many requests are waiting for answers (" + std::to_string(workers_.size()) + ")");
+    auto request = std::make_shared<HttpRequest>();
     HttpRequest* r = request.get();
-    workers_.push_back({request, std::thread([r, head, address, timeoutSeconds, maxBodyBytes] {
-                            Run(r, &r->abort_, &r->result_, head, address, std::max(1, timeoutSeconds),
-                                maxBodyBytes);
-                            r->done_.store(true, std::memory_order_release);
-                        })});
+    try {
+        std::thread thread([r, head, address, timeoutSeconds, maxBodyBytes] {
+            Run(r, &r->abort_, &r->result_, head, address, std::max(1, timeoutSeconds), maxBodyBytes);
+            r->done_.store(true, std::memory_order_release);
+        });
+        workers_.push_back({request, std::move(what), std::move(thread)});
+    } catch (const std::system_error& e) {
+        return Failed(std::string("the system refused a thread for the request: ") + e.what());
+    }
     return request;
 }
 

@@ -2,6 +2,12 @@
 // HttpClient through libcurl, one background thread per request. Redirects
 // are followed (at most 5, http and https only). Destroying the client aborts
 // the requests still running and waits for their threads.
+//
+// Threads stay few whatever the callers do: a request the same as one still
+// waiting for its answer shares that one (a fetch asked for every few frames
+// of a server that never answers costs one thread), at most kMaxWaiting
+// requests wait at once, and a request beyond that, or one whose thread the
+// system refuses, fails at once with the reason.
 
 #include <mutex>
 #include <thread>
@@ -13,6 +19,8 @@ namespace vt::platform {
 
 class CurlHttpClient : public HttpClient {
 public:
+    static constexpr size_t kMaxWaiting = 4;
+
     CurlHttpClient();
     ~CurlHttpClient() override;
     std::shared_ptr<const HttpRequest> Head(const std::string& address, int timeoutSeconds) override;
@@ -24,6 +32,7 @@ private:
                                              size_t maxBodyBytes);
     struct Worker {
         std::shared_ptr<HttpRequest> request;
+        std::string what;  // method, address and limits: what makes two requests the same
         std::thread thread;
     };
     std::mutex mutex_;

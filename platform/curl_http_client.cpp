@@ -142,7 +142,16 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 std::shared_ptr<const HttpRequest> CurlHttpClient::Head(const std::string& address, int timeoutSeconds) {
-    return Start(true, address, timeoutSeconds, 0);
+    auto request = Start(true, address, timeoutSeconds, 0);
+    std::lock_guard lock(mutex_);
+    lastHeads_[address] = request;
+    return request;
+}
+
+std::shared_ptr<const HttpRequest> CurlHttpClient::LastHead(const std::string& address) const {
+    std::lock_guard lock(mutex_);
+    auto it = lastHeads_.find(address);
+    return it == lastHeads_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<const HttpRequest> CurlHttpClient::Get(const std::string& address, int timeoutSeconds,

@@ -9,7 +9,9 @@
 // requests wait at once, and a request beyond that, or one whose thread the
 // system refuses, fails at once with the reason.
 
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,9 @@ public:
     std::shared_ptr<const HttpRequest> Head(const std::string& address, int timeoutSeconds) override;
     std::shared_ptr<const HttpRequest> Get(const std::string& address, int timeoutSeconds,
                                            size_t maxBodyBytes) override;
+    // The last HEAD request to `address` (done or still waiting), or null when
+    // none was made: what the stand-ins know of the network.
+    std::shared_ptr<const HttpRequest> LastHead(const std::string& address) const;
 
 private:
     std::shared_ptr<const HttpRequest> Start(bool head, const std::string& address, int timeoutSeconds,
@@ -35,8 +40,9 @@ private:
         std::string what;  // method, address and limits: what makes two requests the same
         std::thread thread;
     };
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<Worker> workers_;
+    std::map<std::string, std::shared_ptr<const HttpRequest>> lastHeads_;
 };
 
 }  // namespace vt::platform

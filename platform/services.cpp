@@ -101,7 +101,16 @@ void ConfigurePlatform(PlatformConfig config) {
     // the old services go first: their threads end and their files close
     Current().reset();
     s->http = std::make_unique<CurlHttpClient>();
-    s->ads = std::make_unique<HouseAdService>(ads);
+    // The device is online while the connectivity probe's last answer was
+    // 200 (and while it has not been asked), as the game's probe judges it.
+    s->ads = std::make_unique<HouseAdService>(
+        ads, [http = s->http.get(), probe = st.Text("probe.address")] {
+            std::shared_ptr<const HttpRequest> last = http->LastHead(probe);
+            if (!last) return Network::Online;
+            if (!last->done()) return Network::Waiting;
+            const HttpResult& r = last->result();
+            return !r.networkError && !r.httpError && r.status == 200 ? Network::Online : Network::Offline;
+        });
     s->remoteConfig = std::make_unique<HttpRemoteConfig>(rc, *s->http, s->clock);
     s->dialogs = std::make_unique<OverlayDialogService>();
     s->addresses = std::make_unique<SystemAddressOpener>(!config.headless);

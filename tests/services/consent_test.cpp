@@ -24,8 +24,12 @@ TEST(Consent, FirstLaunchShowsThePopUpAndRequestsNoAdvertising) {
 }
 
 TEST(Consent, AcceptRequestsEverythingAtOnceAndLaterLoadsSkipThePopUp) {
-    ServicesPlay s(FillingAds(), PlayingWorld1(2, false));
-    s.play().RunTo(5);
+    LoopbackServer server;
+    server.Answer("/probe", 200);
+    Json settings = FillingAds();
+    settings["probe.address"] = server.Address("/probe");
+    ServicesPlay s(settings, PlayingWorld1(2, false));
+    ASSERT_TRUE(s.StepUntil([&] { return s.Count("connectivity", {{"online", true}}) > 0; }));
     s.Click("ConsentAcceptButton");
     EXPECT_EQ(s.play().store().GetString(::keys::kPersonalizedAds), "personalizedads");
     EXPECT_EQ(s.engine().FindByName("ConsentPopUp"), nullptr) << "hidden";
@@ -33,8 +37,7 @@ TEST(Consent, AcceptRequestsEverythingAtOnceAndLaterLoadsSkipThePopUp) {
     EXPECT_EQ(s.Count("ad", {{"ad", "interstitial"}, {"event", "load"}}), 1);
     EXPECT_EQ(s.Count("ad", {{"ad", "rewarded"}, {"event", "load"}}), 1);
     EXPECT_EQ(s.Count("ad", {{"ad", "service"}, {"event", "requestConfiguration"}}), 1);
-    s.play().RunTo(s.play().frame() + 10);
-    EXPECT_TRUE(s.ads().bannerLoaded);
+    EXPECT_TRUE(s.StepUntil([&] { return s.ads().bannerLoaded; }));
     EXPECT_EQ(s.play().store().GetString(::keys::kBanner), "banner");
     EXPECT_NE(s.engine().FindByName("HouseBanner"), nullptr);
 
@@ -51,6 +54,20 @@ TEST(Consent, AcceptRequestsEverythingAtOnceAndLaterLoadsSkipThePopUp) {
     EXPECT_EQ(s.Count("ad", {{"ad", "interstitial"}, {"event", "load"}}), 2);
     EXPECT_EQ(s.Count("ad", {{"ad", "rewarded"}, {"event", "load"}}), 2);
     EXPECT_NE(s.engine().FindByName("HouseBanner"), nullptr) << "the banner stays on screen";
+}
+
+TEST(Consent, OfflineNoBannerShowsAndLaterLoadsMakeNoOther) {
+    ServicesPlay s(FillingAds(), PlayingWorld1(0));  // consent given, no probe address: offline
+    for (int load = 0; load < 3; ++load) {
+        s.play().RunTo(s.play().frame() + 90);
+        EXPECT_TRUE(s.ads().offline());
+        s.engine().LoadScene("test reload");
+        s.play().Step();
+    }
+    EXPECT_EQ(platform::HouseAds().bannersCreated(), 1) << "the one banner is asked for again";
+    EXPECT_EQ(s.Count("ad", {{"ad", "banner"}, {"event", "loaded"}}), 0);
+    EXPECT_EQ(s.engine().FindByName("HouseBanner"), nullptr) << "offline shows no advertisement";
+    EXPECT_EQ(s.Count("ad", {{"event", "shown"}}), 0);
 }
 
 TEST(Consent, APressOnThePopUpIsItsOwn) {
@@ -105,9 +122,12 @@ TEST(Consent, ABackgroundTripKeepsTheBannerOnlyInTheLoadThatLoadedIt) {
     server.Answer("/probe", 200);
     Json settings = FillingAds();
     settings["probe.address"] = server.Address("/probe");
-    ServicesPlay s(settings, PlayingWorld1(0) + "20 pause\n21 resume\n");
-    s.play().RunTo(30);
-    ASSERT_TRUE(s.ads().bannerLoaded);
+    ServicesPlay s(settings, PlayingWorld1(0));
+    ASSERT_TRUE(s.StepUntil([&] { return s.ads().bannerLoaded; }));
+    s.engine().Post({PlatformEvent::Kind::Pause, "", {}, 0});
+    s.play().Step();
+    s.engine().Post({PlatformEvent::Kind::Resume, "", {}, 0});
+    s.play().Step();
     EXPECT_EQ(s.play().store().GetString(::keys::kBanner), "banner") << "restored on resume";
     s.engine().LoadScene("test reload");
     s.play().Step();

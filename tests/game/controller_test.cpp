@@ -73,6 +73,18 @@ TEST(ControllerStartup, PlayBuildsWorldOneLevelOneAndEveryLaterLoadOpensThePlayS
     EXPECT_EQ(second.dump["timeScale"], 1.0);
 }
 
+TEST(ControllerStartup, PlayInTheFirstFrameBuildsTheLevelOnce) {
+    // Play runs before the level generator's first-frame step, which then
+    // finds "gameplaystart" written and the play screen open
+    GameRun run = RunGame("1 op Manager.PlayOperation\n", {.frames = 5});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    ASSERT_EQ(run.Events("levelBuilt").size(), 1u);
+    EXPECT_EQ(run.FirstEvent("levelBuilt")["template"], "w1_level01");
+    GameRun reference = RunGame("2 op Manager.PlayOperation\n", {.frames = 5});
+    ASSERT_EQ(reference.Events("levelBuilt").size(), 1u);
+    EXPECT_EQ(run.dump["obstacles"]["list"].size(), reference.dump["obstacles"]["list"].size()) << "no obstacle twice";
+}
+
 struct BackgroundCase {
     const char* name;
     const char* leave;  // script of the first run after the play screen is open

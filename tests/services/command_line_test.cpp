@@ -60,5 +60,46 @@ TEST(CommandLine, NotificationsListsThePlanOfTheLastLoad) {
     std::filesystem::remove_all(run.dataDir);
 }
 
+TEST(CommandLine, NotificationsOnAFolderWithoutASaveSaysNothingIsPlanned) {
+    std::string dir = MakeTempDir("vantrel-empty");
+    for (const std::string& folder : {dir, dir + "/never-made"}) {
+        int status = -1;
+        std::string out = Capture(std::string(VANTREL_BINARY) + " --notifications --data-dir " + folder, &status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("no notifications are planned"), std::string::npos) << out;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "listing makes no file";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLine, RunsWithoutADataDirKeepAStateOfTheirOwn) {
+    namespace fs = std::filesystem;
+    std::string home = MakeTempDir("vantrel-home");
+    std::string tmp = MakeTempDir("vantrel-tmp");
+    std::ofstream(tmp + "/script.txt") << "0 set level int 4\n5 click PlayButton\n";
+    std::string env = "HOME=" + home + " XDG_DATA_HOME=" + home + "/data TMPDIR=" + tmp + " ";
+    struct Case {
+        const char* what;
+        std::string args;
+    } cases[] = {
+        {"headless", " --headless --frames 30 --dump " + tmp + "/dump.json"},
+        {"screenshot", " --screenshot " + tmp + "/shot.png --frames 3"},
+    };
+    for (const Case& c : cases) {
+        int status = -1;
+        std::string out = Capture(env + VANTREL_BINARY + c.args + " --script " + tmp + "/script.txt 2>&1", &status);
+        EXPECT_EQ(status, 0) << c.what << ": " << out;
+        EXPECT_FALSE(fs::exists(home + "/data")) << c.what << ": the player's saved game is left alone";
+        for (const auto& e : fs::directory_iterator(tmp))
+            EXPECT_EQ(e.path().filename().string().rfind("vantrel-run-", 0), std::string::npos)
+                << c.what << ": the run's own folder is removed at its end";
+    }
+    std::ifstream dump(tmp + "/dump.json");
+    nlohmann::json d = nlohmann::json::parse(dump, nullptr, false);
+    EXPECT_EQ(d["store"]["level"]["value"], 4) << "the run played on its own store";
+    fs::remove_all(home);
+    fs::remove_all(tmp);
+}
+
 }  // namespace
 }  // namespace vt::test

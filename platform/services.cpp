@@ -90,9 +90,15 @@ void ConfigurePlatform(PlatformConfig config) {
         throw SettingsError("settings 'ads.*Seconds': expected 0 or more seconds");
     RemoteConfigSettings rc;
     rc.address = st.Text("remoteConfig.address");
-    rc.timeoutSeconds = static_cast<int>(st.Integer("remoteConfig.timeoutSeconds"));
-    rc.throttleSeconds = static_cast<int>(st.Integer("remoteConfig.throttleSeconds"));
-    if (rc.timeoutSeconds < 1) throw SettingsError("setting 'remoteConfig.timeoutSeconds': expected 1 or more");
+    auto seconds = [&st](const char* key, int64_t least, int64_t most) {
+        int64_t n = st.Integer(key);
+        if (n < least || n > most)
+            throw SettingsError(std::string("setting '") + key + "': expected " + std::to_string(least) + " to " +
+                                std::to_string(most) + " seconds, got " + std::to_string(n));
+        return static_cast<int>(n);
+    };
+    rc.timeoutSeconds = seconds("remoteConfig.timeoutSeconds", 1, 3600);
+    rc.throttleSeconds = seconds("remoteConfig.throttleSeconds", 0, 86400);
     GameServices::Settings games;
     games.signInFails = st.Flag("gameServices.signInFails");
     games.unreachable = st.Flag("gameServices.unreachable");

@@ -31,6 +31,10 @@ TEST(CommandLine, ABadSettingStopsTheGameAndNamesTheKey) {
         {"ads.fillRate=1.5", "setting 'ads.fillRate': expected a share from 0 to 1"},
         {"probe.adress=http://127.0.0.1/", "unknown setting 'probe.adress'"},
         {"headless.clock=yesterday", "setting 'headless.clock'"},
+        {"remoteConfig.timeoutSeconds=99999999999",
+         "setting 'remoteConfig.timeoutSeconds': expected 1 to 3600 seconds, got 99999999999"},
+        {"remoteConfig.timeoutSeconds=0", "setting 'remoteConfig.timeoutSeconds': expected 1 to 3600"},
+        {"remoteConfig.throttleSeconds=-5", "setting 'remoteConfig.throttleSeconds': expected 0 to 86400 seconds, got -5"},
     };
     for (const Case& c : cases) {
         GameRun run = RunGame("", {.frames = 2, .extraArgs = {"--setting", c.setting}});

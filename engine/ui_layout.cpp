@@ -117,7 +117,7 @@ bool GroupsInteractable(const Object& element) {
     return true;
 }
 
-Button* ControlAt(const Engine& engine, Vec2 point) {
+Button* TopmostControl(const Engine& engine, const std::function<bool(const Button&, const ScreenRect&)>& accept) {
     Vec2 canvas = CanvasSize(Vec2(engine.renderSettings.screenWidth, engine.renderSettings.screenHeight));
     std::vector<Object*> order = InterfaceDrawOrder(engine);
     // under an overlay that takes input, only its own controls can be pressed
@@ -127,30 +127,39 @@ Button* ControlAt(const Engine& engine, Vec2 point) {
             if (o == modal) return true;
         return false;
     };
-    // a panel's surface under the point hides what lies below it
-    const Object* coveringPanel = nullptr;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Object* o = *it;
         if (modal && !underModal(o)) continue;
-        const Object* panel = engine.panelAround(o);
-        if (coveringPanel && panel != coveringPanel) continue;
-        if (panel && !coveringPanel && o->Get<Image>() && o->Get<UiRect>() && LayoutRect(*o, canvas).Contains(point))
-            coveringPanel = panel;
         Button* b = o->Get<Button>();
         if (!b || !b->enabled() || !b->interactable || !o->Get<UiRect>()) continue;
         if (!GroupsInteractable(*o)) continue;
-        if (LayoutRect(*o, canvas).Contains(point)) return b;
+        if (accept(*b, LayoutRect(*o, canvas))) return b;
     }
     return nullptr;
 }
 
-bool PressTakenAt(const Engine& engine, Vec2 point) {
+namespace {
+// The topmost shown panel whose surface covers the point, or null.
+const Object* PanelAt(const Engine& engine, Vec2 point) {
     Vec2 canvas = CanvasSize(Vec2(engine.renderSettings.screenWidth, engine.renderSettings.screenHeight));
-    for (Object* o : InterfaceDrawOrder(engine))
-        if (engine.panelAround(o) && o->Get<Image>() && o->Get<UiRect>() && LayoutRect(*o, canvas).Contains(point))
-            return true;
-    return false;
+    std::vector<Object*> order = InterfaceDrawOrder(engine);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (const Object* panel = engine.panelAround(*it);
+            panel && (*it)->Get<Image>() && (*it)->Get<UiRect>() && LayoutRect(**it, canvas).Contains(point))
+            return panel;
+    return nullptr;
 }
+}  // namespace
+
+Button* ControlAt(const Engine& engine, Vec2 point) {
+    // a panel's surface under the point hides the controls below it
+    const Object* panel = PanelAt(engine, point);
+    return TopmostControl(engine, [&engine, point, panel](const Button& b, const ScreenRect& r) {
+        return r.Contains(point) && (!panel || engine.panelAround(&b.object()) == panel);
+    });
+}
+
+bool PressTakenAt(const Engine& engine, Vec2 point) { return PanelAt(engine, point) != nullptr; }
 
 Vec3 InterfaceWorldPosition(const Engine& engine, const Object& element, float depth) {
     const Camera* cam = ActiveCamera(engine);

@@ -29,9 +29,10 @@ struct KeyRange {
 };
 
 constexpr KeyRange kRanges[] = {
-    // 30 is the run past the last level, 31 resets the world (20 and 21 in world 2)
-    {kLevel, {0, 31}},
-    {kLevel2, {0, 21}},
+    // 30 is the run past the last level, 31 resets the world (20 and 21 in
+    // world 2); below 0 (left by the level-debug controls) nothing is built
+    {kLevel, {-kFurthestDebugLevel, 31}},
+    {kLevel2, {-kFurthestDebugLevel, 21}},
     {kLevelDebug, {-kFurthestDebugLevel, kFurthestDebugLevel}},
     {kScore, {0, kHighestTotal}},
     {kScore2, {0, kHighestTotal}},

@@ -20,6 +20,7 @@
 #include "apps/vantrel-levels/level_facts.h"
 #include "apps/vantrel-levels/level_report.h"
 #include "apps/vantrel-levels/sweep_pool.h"
+#include "engine/content.h"
 #include "engine/demo_moment.h"
 #include "engine/engine.h"
 #include "platform/services.h"
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
         std::cerr << "vantrel-levels: bad --demo-level '" << demoLevel << "' (one level: w1:1)\n";
         return 2;
     }
-    if (bandsPath.empty()) bandsPath = (fs::path(contentDir) / "levels" / "bands.json").string();
+    if (bandsPath.empty()) bandsPath = (fs::path(contentDir) / "levels" / vt::kLevelBandsFile).string();
 
     // the content, read and checked once; the services as a fresh headless run has them
     std::shared_ptr<const vt::Content> content;

@@ -91,12 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "level2",
                   [](const GameRun& run) { EXPECT_EQ(Key(run, "level2"), 1); }},
-        RangeCase{"NegativeLevelPlaysTheFirstLevel",
+        RangeCase{"LevelAtTheBottomBuildsNothing",
                   {{"level", INT_MIN}},
                   "world1",
                   false,
                   "level",
-                  [](const GameRun& run) { EXPECT_EQ(Key(run, "level"), 1); }},
+                  [](const GameRun& run) {
+                      EXPECT_TRUE(run.Events("levelBuilt").empty());
+                      EXPECT_EQ(Key(run, "level"), -1000000 + 1) << "the bare road finished";
+                  }},
         RangeCase{"TotalAtTheTopAtAFinish",
                   {{"score", INT_MAX}, {"level", 1}},
                   "world1",

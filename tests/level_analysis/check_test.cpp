@@ -105,5 +105,13 @@ TEST_F(CheckOnAFixtureLevel, WithoutItsBandsFileStopsNamingIt) {
     EXPECT_NE(unbanded.output.find("w1-01: the bands file gives it no band"), std::string::npos) << unbanded.output;
 }
 
+TEST_F(CheckOnAFixtureLevel, ReadsTheBandsBesideTheLevels) {
+    std::ofstream(content.dir + "/levels/bands.json") << R"({"world1": [{"level": 1, "min": 90, "max": 100}]})";
+    auto run = RunLevels({"--content", content.dir, "--levels", "w1:1", "--last", "2", "--check"});
+    EXPECT_NE(run.exitCode, 2) << "the content and its bands load: " << run.errorOutput;
+    ASSERT_TRUE(run.report.is_object()) << run.errorOutput;
+    EXPECT_EQ(run.report["levels"][0]["band"], (json{{"min", 90}, {"max", 100}}));
+}
+
 }  // namespace
 }  // namespace vt::test

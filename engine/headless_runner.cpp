@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/dump_sections.h"
+#include "engine/json_text.h"
 #include "engine/script_recorder.h"
 
 namespace vt {
@@ -38,6 +39,9 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        // store keys and texts of the script are written into the dump and events, which hold UTF-8 only
+        if (!IsValidUtf8(raw))
+            throw std::runtime_error(name + ":" + std::to_string(lineNo) + ": the line is not UTF-8 text");
         std::string line = raw;
         if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
         line = Trim(line);
@@ -361,8 +365,8 @@ bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file) {
 
 void StreamEvents(Engine& engine, std::ofstream& file) {
     if (!file.is_open()) return;
-    for (const Json& e : engine.events().events()) file << e.dump() << "\n";
-    engine.events().sink = [&file](const Json& e) { file << e.dump() << "\n"; };
+    for (const Json& e : engine.events().events()) file << DumpJsonText(e) << "\n";
+    engine.events().sink = [&file](const Json& e) { file << DumpJsonText(e) << "\n"; };
 }
 
 void StopEvents(Engine& engine) { engine.events().sink = nullptr; }
@@ -374,7 +378,7 @@ bool WriteDumpFile(const RunnerOptions& options, Engine& engine) {
         std::cerr << "vantrel: cannot write the dump " << options.dumpPath << "\n";
         return false;
     }
-    out << MakeDump(engine).dump(2) << "\n";
+    out << DumpJsonText(MakeDump(engine), 2) << "\n";
     return true;
 }
 

@@ -83,6 +83,8 @@ TEST(Script, BadLinesNameTheLine) {
         {"12\n", "missing event"},
         {longText, ":1: the store keeps keys of at most 1024 bytes and texts of at most 65536 bytes"},
         {longKey, ":1: the store keeps keys"},
+        {"1 press\n0 set world str \xff\xfe\n", "s:2: the line is not UTF-8 text"},
+        {"1 click Play\xc3\n", "s:1: the line is not UTF-8 text"},
         {"3 dt -0.01\n", "'dt' takes the frame's real duration in seconds"},
         {"3 dt fast\n", "'dt' takes the frame's real duration in seconds"},
         {"3 dt 0.02s\n", "'dt' takes the frame's real duration in seconds"},

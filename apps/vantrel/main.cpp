@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "apps/vantrel/back_key.h"
+#include "apps/vantrel/control_list.h"
 #include "engine/headless_runner.h"
 #include "engine/media/media_main.h"
 #include "platform/clock.h"
@@ -98,7 +99,11 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.contentDir, "content folder (default: the game's own)");
     app.add_option("--setting", options.settings, "override a setting: KEY=VALUE (repeatable)");
     app.add_flag("--notifications", listNotifications, "list the planned notifications in the data directory");
+    bool listControls = false;
+    app.add_flag("--list-controls", listControls, "list every control a script can click, with what it does");
     app.add_option("--screenshot", options.screenshotPath, "render off-screen and write the last frame as PNG");
+    app.add_flag("--watch", options.watch,
+                 "reload the scene when a file under the content folder changes; bad edits are shown, not used");
     app.add_option("--record", options.recordPath,
                    "write a script of everything this run is given, for --headless --script to replay");
     std::string size;
@@ -123,6 +128,12 @@ int main(int argc, char** argv) {
     if (app.count("--content") == 0) options.contentDir = DefaultContentDir();
     if (listNotifications)
         return ListNotifications(options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir);
+    if (listControls) {
+        std::string table;
+        bool ok = ControlTable(options.contentDir, table);
+        (ok ? std::cout : std::cerr) << (ok ? "" : "vantrel: the content has errors:\n") << table;
+        return ok ? 0 : 2;
+    }
     bool windowed = !headless && options.screenshotPath.empty();
     // Runs that are not the window (headless, screenshots) keep a saved state
     // of their own, never the player's, unless --data-dir names one.
@@ -144,7 +155,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> settings = options.settings;
     if (!options.scriptPath.empty()) {
         try {
-            settings = vt::ScriptSettings(vt::ReadScript(options.scriptPath));
+            options.scriptText = vt::ReadScriptText(options.scriptPath);
+            settings = vt::ScriptSettings(vt::ParseScript(*options.scriptText, options.scriptPath));
         } catch (const std::runtime_error& e) {
             std::cerr << "vantrel: " << e.what() << "\n";
             return 2;

@@ -168,7 +168,17 @@ void Engine::HideOverlay(Object* root) {
 
 Object* Engine::inputOverlay() const {
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
-        if (it->kind != OverlayKind::Banner && it->root && it->root->ActiveInHierarchy()) return it->root.get();
+        if ((it->kind == OverlayKind::Dialog || it->kind == OverlayKind::FullScreen) && it->root &&
+            it->root->ActiveInHierarchy())
+            return it->root.get();
+    return nullptr;
+}
+
+Object* Engine::panelAround(const Object* object) const {
+    for (const Object* o = object; o; o = o->parent())
+        for (const Overlay& overlay : overlays_)
+            if (overlay.kind == OverlayKind::Panel && overlay.root.get() == o && o->ActiveInHierarchy())
+                return overlay.root.get();
     return nullptr;
 }
 
@@ -204,7 +214,7 @@ void Engine::ApplyPlatformEvents() {
                         events_.Emit("controlMissed", {{"name", e.name}, {"reason", "covered"}});
                     break;
                 }
-                primaryPressed_ = true;
+                if (!panelAround(FindControl(e.name))) primaryPressed_ = true;
                 PressControl(e.name);
                 break;
             case K::ControlRelease: ReleaseControl(e.name); break;

@@ -73,12 +73,14 @@ struct PlatformEvent {
 using PlatformPump = std::function<void(Engine& engine, double realDt)>;
 void RegisterPlatformPump(PlatformPump pump);
 
-// Something the platform draws over the game. A banner takes no input; a
-// dialog takes every press while it is up; a full-screen overlay (an
-// advertisement) also suspends the game's frames, as a phone does while
-// another activity is in front: no behaviour hook, physics or sequence runs
-// and game time stands still until it goes.
-enum class OverlayKind { Banner, Dialog, FullScreen };
+// Something drawn over the game. A banner takes no input; a panel (a pop-up
+// of the scene) takes the presses that land on it: a press on one of its
+// controls is that control's alone, never also a primary press, while the
+// rest of the game plays on; a dialog takes every press while it is up; a
+// full-screen overlay (an advertisement) also suspends the game's frames, as
+// a phone does while another activity is in front: no behaviour hook,
+// physics or sequence runs and game time stands still until it goes.
+enum class OverlayKind { Banner, Panel, Dialog, FullScreen };
 
 struct EngineConfig {
     std::string contentDir = VANTREL_CONTENT_DIR;
@@ -135,10 +137,13 @@ public:
         ObjectRef root;
         OverlayKind kind = OverlayKind::Banner;
     };
-    // `root` should be kept alive; an overlay whose object is gone is dropped.
+    // `root` is kept alive (the platform's) or belongs to the scene (a pop-up
+    // the game shows as a dialog); an overlay whose object is gone is dropped.
     void ShowOverlay(Object* root, OverlayKind kind);
     void HideOverlay(Object* root);
     const std::vector<Overlay>& overlays() const { return overlays_; }
+    // The shown panel that holds `object`, or null.
+    Object* panelAround(const Object* object) const;
     // The topmost overlay that takes input, or null.
     Object* inputOverlay() const;
     bool gameSuspended() const;

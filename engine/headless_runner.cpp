@@ -123,6 +123,10 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
                 ev.event.kind = K::StoreSetString;
                 ev.event.text = value;
             }
+            if (!SavedStore::Fits(key, ev.event.text))
+                BadLine(name, lineNo, raw.substr(0, 80) + (raw.size() > 80 ? "..." : ""),
+                        "the store keeps keys of at most " + std::to_string(SavedStore::kMaxKeyBytes) +
+                            " bytes and texts of at most " + std::to_string(SavedStore::kMaxTextBytes) + " bytes");
         } else if (verb == "delete") {
             if (rest.empty() || rest.find(' ') != std::string::npos)
                 BadLine(name, lineNo, raw, "'delete' takes one key");
@@ -242,6 +246,10 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
         std::cerr << "vantrel: " << engine_->store().recoveryMessage() << "\n";
         engine_->events().Log(engine_->store().recoveryMessage());
     }
+    for (const std::string& note : engine_->store().notes()) {
+        std::cerr << "vantrel: " << note << "\n";
+        engine_->events().Log(note);
+    }
     engine_->LoadContent();
     std::vector<std::string> header;
     if (!options.recordPath.empty()) {
@@ -294,6 +302,9 @@ void GameSession::Begin(std::vector<std::string>* header) {
     }
     engine_->store().CommitFrame();
     engine_->Start();
+    // The game starts in front: frame 1 tells the scene so, as a return to
+    // the front would ("exit" then never outlives a start in front).
+    engine_->Post({PlatformEvent::Kind::FocusGained, {}, {}, 0});
 }
 
 GameSession::~GameSession() { FinishRecording(); }

@@ -61,6 +61,9 @@ bool GroupsInteractable(const Object& element);
 Button* TopmostControl(const Engine& engine, const std::function<bool(const Button&, const ScreenRect&)>& accept);
 // The topmost control under a canvas point that a press would reach.
 Button* ControlAt(const Engine& engine, Vec2 canvasPoint);
+// True when a shown panel (a pop-up of the scene) covers the point: a press
+// there that reaches none of its controls is the panel's, not the game's.
+bool PressTakenAt(const Engine& engine, Vec2 canvasPoint);
 
 // Where an interface element sits in the world: on the ray of the main
 // camera through the element's centre, `depth` units in front of it (the

@@ -60,7 +60,8 @@ public:
     void RaiseClosed() override { onAdClosed.Raise(); }
 };
 
-HouseAdService::HouseAdService(HouseAdSettings settings) : settings_(settings) {
+HouseAdService::HouseAdService(HouseAdSettings settings, std::function<Network()> network)
+    : settings_(settings), network_(std::move(network)) {
     settings_.fillRate = std::clamp(settings_.fillRate, 0.0, 1.0);
     auto r = std::make_shared<HouseRewarded>();
     r->kind = Ad::Kind::Rewarded;
@@ -89,11 +90,13 @@ void HouseAdService::Initialize(std::function<void()> onComplete) {
 }
 
 std::shared_ptr<BannerView> HouseAdService::CreateBanner(const std::string& adUnitId, AdSize, AdPosition) {
+    // one banner place at the top of the screen: asked again, the same banner
+    if (banner_) return std::static_pointer_cast<HouseBanner>(banner_);
     auto b = std::make_shared<HouseBanner>();
     b->kind = Ad::Kind::Banner;
     b->unit = adUnitId;
     b->service = this;
-    banners_.push_back(b);
+    banner_ = b;
     ++bannersCreated_;
     Emit(*b, "created");
     return b;
@@ -228,7 +231,8 @@ void HouseAdService::Pump(Engine& e, double realDt) {
         initCallbacks_.clear();
         for (auto& cb : callbacks) cb();
     }
-    std::vector<std::shared_ptr<Ad>> ads = banners_;
+    std::vector<std::shared_ptr<Ad>> ads;
+    if (banner_) ads.push_back(banner_);
     for (auto& w : interstitials_)
         if (auto s = w.lock()) ads.push_back(s);
     ads.push_back(rewarded_);
@@ -236,7 +240,9 @@ void HouseAdService::Pump(Engine& e, double realDt) {
         if (ad->state == Ad::State::Loading) {
             ad->timer -= realDt;
             if (ad->timer > 1e-9) continue;
-            if (DecideFill()) {
+            Network network = network_ ? network_() : Network::Online;
+            if (network == Network::Waiting) continue;
+            if (network == Network::Online && DecideFill()) {
                 ad->state = Ad::State::Loaded;
                 Emit(*ad, "loaded");
                 if (ad->kind == Ad::Kind::Banner) {

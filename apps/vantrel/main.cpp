@@ -2,9 +2,12 @@
 // dumps what happened; see README.md for the runner's flags and formats.
 
 #include <CLI/CLI.hpp>
+#include <stdlib.h>
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -39,6 +42,11 @@ int ListNotifications(const std::string& dataDir) {
     std::vector<vt::platform::QueuedNotification> list;
     std::string error;
     std::string path = dataDir + "/save.db";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::cout << "no notifications are planned (no saved game in " << dataDir << " yet)\n";
+        return 0;
+    }
     if (!vt::platform::NotificationQueue::ListFile(path, list, error)) {
         std::cerr << "vantrel: " << error << "\n";
         return 2;
@@ -53,6 +61,25 @@ int ListNotifications(const std::string& dataDir) {
     return 0;
 }
 
+// A fresh folder for the saved state of one run, removed when the run ends.
+class RunFolder {
+public:
+    RunFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path(ec_) / "vantrel-run-XXXXXX").string();
+        if (!ec_ && mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~RunFolder() {
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec_);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::error_code ec_;
+    std::string path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +93,9 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool listNotifications = false;
     app.add_flag("--headless", headless, "run with no window, frame by frame");
-    app.add_option("--data-dir", options.dataDir, "where the saved state lives (default: XDG data directory)");
+    app.add_option("--data-dir", options.dataDir,
+                   "where the saved state lives (default: the XDG data directory for the window, a fresh folder "
+                   "removed at the end for --headless and --screenshot)");
     app.add_option("--seed", options.seed, "seed of the random generator");
     app.add_option("--script", options.scriptPath, "script of presses, clicks and events");
     app.add_option("--frames", options.frames, "frames to run (headless)")->check(CLI::NonNegativeNumber);
@@ -102,8 +131,8 @@ int main(int argc, char** argv) {
         options.windowHeight = h;
     }
     if (app.count("--content") == 0) options.contentDir = DefaultContentDir();
-    std::string dataDir = options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir;
-    if (listNotifications) return ListNotifications(dataDir);
+    if (listNotifications)
+        return ListNotifications(options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir);
     if (listControls) {
         std::string table;
         bool ok = ControlTable(options.contentDir, table);
@@ -111,6 +140,18 @@ int main(int argc, char** argv) {
         return ok ? 0 : 2;
     }
     bool windowed = !headless && options.screenshotPath.empty();
+    // Runs that are not the window (headless, screenshots) keep a saved state
+    // of their own, never the player's, unless --data-dir names one.
+    std::optional<RunFolder> runFolder;
+    if (!windowed && options.dataDir.empty()) {
+        runFolder.emplace();
+        if (runFolder->path().empty()) {
+            std::cerr << "vantrel: no folder for the run's saved state could be made in the temporary folder\n";
+            return 2;
+        }
+        options.dataDir = runFolder->path();
+    }
+    std::string dataDir = options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir;
     // The seed: --seed, else the script's, else 1 headless (runs repeat) and a
     // new one in a window (every game differs; a recording writes it down).
     options.seedFixed = app.count("--seed") > 0;

@@ -166,7 +166,7 @@ void PoseCharacter(Animator& a) {
 
 void StepAnimators(Engine& engine) {
     const Time& time = engine.time();
-    for (Animator* a : engine.FindAll<Animator>()) {
+    for (Animator* a : engine.Each<Animator>()) {
         bool running = a->IsActiveAndEnabled();
         if (!running) {
             a->runningLastFrame = false;

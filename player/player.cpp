@@ -68,6 +68,7 @@ void Player::OnFirstFrame() {
 }
 
 void Player::OnFrame() {
+    ReportEndedContacts();
     CustomAppearEffect();
     ThunderManager();
     ElectricShadowHitEffect();

@@ -31,8 +31,27 @@ bool IsKnownTag(std::string_view tag) {
 }
 }  // namespace
 
-void Player::ReportContact(const std::string& tag, bool begin) const {
-    if (IsKnownTag(tag)) engine().events().Emit("contact", {{"tag", tag}, {"phase", begin ? "begin" : "stay"}});
+void Player::NoteContact(vt::ContactVolume& other, bool begin) {
+    const std::string& tag = other.object().tag;
+    if (!IsKnownTag(tag)) return;
+    for (OngoingContact& c : contacts_)
+        if (c.volume.get() == &other) {
+            c.step = physicsSteps_;
+            return;
+        }
+    if (!begin) return;  // under way before this character was created
+    contacts_.push_back({vt::Ref<vt::ContactVolume>(&other), tag, physicsSteps_});
+    engine().events().Emit("contact", {{"tag", tag}, {"phase", "begin"}});
+}
+
+// A touch the latest physics step did not deliver has ended (its volume may
+// be gone with its object).
+void Player::ReportEndedContacts() {
+    std::erase_if(contacts_, [this](const OngoingContact& c) {
+        if (c.step == physicsSteps_) return false;
+        engine().events().Emit("contact", {{"tag", c.tag}, {"phase", "end"}});
+        return true;
+    });
 }
 
 void Player::HitSound() {
@@ -55,12 +74,12 @@ void Player::ObstacleHit(Obstacle* obstacle) {
 }
 
 void Player::OnContactBegin(vt::ContactVolume& other) {
-    ReportContact(other.object().tag, true);
+    NoteContact(other, true);
     Touch(other, true);
 }
 
 void Player::OnContactStay(vt::ContactVolume& other) {
-    ReportContact(other.object().tag, false);
+    NoteContact(other, false);
     Touch(other, false);
 }
 

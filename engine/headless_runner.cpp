@@ -226,17 +226,18 @@ int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>
     std::unique_ptr<GameSession> session = StartSession(options, true);
     if (!session) return 2;
     Engine& engine = session->engine();
-    if (eventsFile) {
-        for (const Json& e : engine.events().events()) eventsFile << e.dump() << "\n";
-        engine.events().sink = [&eventsFile](const Json& e) { eventsFile << e.dump() << "\n"; };
-    }
+    // Streamed as they happen, none kept: memory stays flat however long the run.
+    if (eventsFile)
+        engine.events().StreamTo([&eventsFile](const Json& e) { eventsFile << e.dump() << "\n"; });
+    else
+        engine.events().StreamTo(nullptr);
     if (prepare) prepare(engine);
     for (int f = 1; f <= options.frames && !engine.quitRequested(); ++f) {
         session->PostScriptEvents(f);
         engine.RunFrame(1.0 / 60.0);
     }
     engine.store().Flush();
-    engine.events().sink = nullptr;
+    engine.events().StreamTo(nullptr);
     if (!options.dumpPath.empty()) {
         std::ofstream out(options.dumpPath, std::ios::trunc);
         if (!out) {

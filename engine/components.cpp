@@ -5,6 +5,7 @@
 #include "engine/animator.h"
 #include "engine/audio_source.h"
 #include "engine/camera.h"
+#include "engine/contact_volume.h"
 #include "engine/effects.h"
 #include "engine/engine.h"
 #include "engine/light.h"
@@ -203,5 +204,30 @@ void ParticleSystem::OnAttach() {
 }
 
 void ParticleSystem::Play() { playedAt = engine().time().realTime; }
+
+void Lightning::DescribeFields(FieldTable<Lightning>& t) {
+    t.Field("from", &Lightning::from);
+    t.Field("to", &Lightning::to);
+    t.Field("live", &Lightning::live);
+    t.Field("color", &Lightning::color);
+    t.Field("width", &Lightning::width);
+}
+VT_REGISTER(Lightning, 0)
+
+bool Lightning::Striking() const {
+    if (!IsActiveAndEnabled() || !from || !to) return false;
+    const ContactVolume* v = live.get();
+    return !v || v->IsActiveAndEnabled();
+}
+
+void ImpactEffect::DescribeFields(FieldTable<ImpactEffect>& t) {
+    t.Field("shakeAmplitude", &ImpactEffect::shakeAmplitude);
+    t.Field("shakeSeconds", &ImpactEffect::shakeSeconds);
+    t.Field("flashColor", &ImpactEffect::flashColor);
+    t.Field("flashSeconds", &ImpactEffect::flashSeconds);
+}
+VT_REGISTER(ImpactEffect, 0)
+
+void ImpactEffect::Play() { playedAt = engine().time().realTime; }
 
 }  // namespace vt

@@ -1,11 +1,13 @@
 #pragma once
-// Trails, 3D text and particle bursts.
+// Trails, 3D text, particle bursts, electric arcs and the jolt of an impact.
 
 #include <string>
 
 #include "engine/fields.h"
 
 namespace vt {
+
+class ContactVolume;
 
 class TrailRenderer : public Component {
     VT_CLASS(TrailRenderer)
@@ -48,6 +50,41 @@ public:
 
 protected:
     void OnAttach() override;
+};
+
+// An electric arc from `from` to `to`, drawn while its object is active and,
+// when `live` is set, only while that contact volume is enabled: the arc
+// shows exactly while it can strike. Until then its far end only sparks.
+class Lightning : public Component {
+    VT_CLASS(Lightning)
+public:
+    ObjectRef from;
+    ObjectRef to;
+    Ref<ContactVolume> live;
+    Color color{0.55f, 0.85f, 1.0f, 1};
+    float width = 0.35f;  // of the glow; the core is a fifth of it
+
+    // Whether the arc itself is drawn now (else at most the spark).
+    bool Striking() const;
+
+    static void DescribeFields(FieldTable<Lightning>& t);
+};
+
+// The jolt of a hit: after Play() the renderer flashes the screen and shakes
+// its view of the camera for a moment (real seconds). Presentation only:
+// nothing of the game reads it, and the comfort settings can turn either off.
+class ImpactEffect : public Component {
+    VT_CLASS(ImpactEffect)
+public:
+    float shakeAmplitude = 0.25f;  // world units at the start, easing to 0
+    float shakeSeconds = 0.35f;
+    Color flashColor{1, 1, 1, 0.7f};  // alpha at the start, fading to 0
+    float flashSeconds = 0.25f;
+
+    void Play();
+    double playedAt = -1;  // real time of the last Play; -1 never
+
+    static void DescribeFields(FieldTable<ImpactEffect>& t);
 };
 
 }  // namespace vt

@@ -137,6 +137,7 @@ public:
 
     // --- time, store, randomness, events -----------------------------------------
     Time& time() { return time_; }
+    const Time& time() const { return time_; }
     uint64_t frame() const { return frame_; }
     int sceneLoads() const { return sceneLoads_; }
     SavedStore& store() { return *store_; }

@@ -175,6 +175,7 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) {
     config.seed = options.seed;
     config.headless = headless;
     engine_ = std::make_unique<Engine>(config);
+    engine_->renderSettings.comfort = options.comfort;
     if (!engine_->store().recoveryMessage().empty()) {
         std::cerr << "vantrel: " << engine_->store().recoveryMessage() << "\n";
         engine_->events().Log(engine_->store().recoveryMessage());

@@ -35,6 +35,7 @@ struct RunnerOptions {
     std::string screenshotPath;
     int windowWidth = 540;   // the window and screenshots, in pixels
     int windowHeight = 960;
+    ComfortSettings comfort;  // from the settings; the engine keeps a copy
 };
 
 struct ScriptEvent {

@@ -2,11 +2,18 @@
 // Drawable meshes made from procedural shapes, and the materials they use.
 // Shapes, centred on the origin: box 1x1x1, sphere of diameter 1, capsule and
 // cylinder of radius 0.5 and height 2 along y, plane 1x1 on xz facing up,
-// cone of radius 0.5 and height 1. Material textures are procedural:
-// "checker", "stripes", "gradient", "noise", "stars" (sky), "white" (a
-// white flash, for a renderer's main texture). Keywords the renderer honours
-// on the material or the renderer: "_EMISSION" (adds the emission colour),
-// "_NORMALMAP" (a fine bump).
+// cone of radius 0.5 and height 1. The obstacle shapes fill the unit box
+// (-0.5..0.5 on every axis), so a node's scale gives their size: "Bevel" (a
+// box with chamfered edges), "SawBlade" (a toothed disc about y), "Spike" (a
+// four-sided point toward +y), "AxeBlade" (a crescent bit in the xy plane,
+// its spine at -x and its sharp edge at +x), "Star" (a four-pointed
+// shuriken about y), "Torus" (a ring about y, tube radius 0.15).
+// Material textures are procedural: "checker", "stripes", "gradient",
+// "noise", "hazard" (diagonal warning bands), "water" (moving ripples with
+// the sky's reflection), "stars" (sky), "white" (a white flash, for a
+// renderer's main texture). Keywords the renderer honours on the material or
+// the renderer: "_EMISSION" (adds the emission colour), "_NORMALMAP" (a fine
+// bump), "_METAL" (a sharp highlight of the sun).
 
 #include <string>
 #include <vector>
@@ -42,7 +49,8 @@ public:
 class MeshRenderer : public Component {
     VT_CLASS(MeshRenderer)
 public:
-    enum class Shape { Box, Cylinder, Sphere, Capsule, Plane, Cone };
+    enum class Shape { Box, Cylinder, Sphere, Capsule, Plane, Cone, Bevel, SawBlade, Spike, AxeBlade, Star, Torus };
+    static constexpr int kShapeCount = 12;
     Shape shape = Shape::Box;
     Material* material = nullptr;
     // The object's own material colour; game code reads and writes it. Left
@@ -70,5 +78,7 @@ protected:
 template <>
 struct vt::EnumInfo<vt::MeshRenderer::Shape> {
     static inline const EnumEntries entries{{"Box", 0},     {"Cylinder", 1}, {"Sphere", 2},
-                                            {"Capsule", 3}, {"Plane", 4},    {"Cone", 5}};
+                                            {"Capsule", 3}, {"Plane", 4},    {"Cone", 5},
+                                            {"Bevel", 6},   {"SawBlade", 7}, {"Spike", 8},
+                                            {"AxeBlade", 9}, {"Star", 10},   {"Torus", 11}};
 };

@@ -7,6 +7,16 @@ namespace vt {
 
 class Material;
 
+// The player's comfort choices (the "comfort.*" settings). The renderer and
+// the interface read them; no game rule does.
+struct ComfortSettings {
+    bool reducedMotion = false;    // no camera shake, no sweeping effects
+    bool reducedFlashing = false;  // no screen flashes, no electric flicker
+    float textScale = 1.0f;
+    bool colourSafePalette = false;
+    bool cameraShake = true;
+};
+
 struct RenderSettings {
     Material* skybox = nullptr;
     Color ambient{0.4f, 0.4f, 0.45f, 1};        // from the sky (above)
@@ -21,6 +31,7 @@ struct RenderSettings {
     // headless runs keep the default portrait size.
     int screenWidth = 540;
     int screenHeight = 960;
+    ComfortSettings comfort;
 };
 
 }  // namespace vt

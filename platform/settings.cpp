@@ -147,4 +147,16 @@ Settings LoadSettings(const std::string& contentDir, const std::string& override
     return s;
 }
 
+ComfortSettings ComfortFromSettings(const Settings& settings) {
+    ComfortSettings c;
+    c.reducedMotion = settings.Flag("comfort.reducedMotion");
+    c.reducedFlashing = settings.Flag("comfort.reducedFlashing");
+    c.textScale = static_cast<float>(settings.Number("comfort.textScale"));
+    c.colourSafePalette = settings.Flag("comfort.colourSafePalette");
+    c.cameraShake = settings.Flag("comfort.cameraShake");
+    if (!(c.textScale >= 0.5f && c.textScale <= 3.0f))
+        throw SettingsError("setting 'comfort.textScale': expected a factor from 0.5 to 3");
+    return c;
+}
+
 }  // namespace vt::platform

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render_settings.h"
+
 namespace vt::platform {
 
 class SettingsError : public std::runtime_error {
@@ -48,6 +50,9 @@ private:
     void Set(const std::string& key, const nlohmann::json& value, const std::string& source);
     nlohmann::json values_ = nlohmann::json::object();
 };
+
+// The "comfort.*" settings. Throws SettingsError for a text scale outside 0.5 to 3.
+ComfortSettings ComfortFromSettings(const Settings& settings);
 
 // $XDG_CONFIG_HOME/vantrel/settings.json, or ~/.config/vantrel/settings.json.
 std::string DefaultSettingsOverrideFile();

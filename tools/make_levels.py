@@ -3,7 +3,8 @@
 w2_level20.json, from the level designs below.
 
 The road runs along z from 0 to the finish at 95 and is 6 wide (x from -3 to 3);
-the character runs straight along x = 0 at 6 units per second. Every obstacle
+the character runs straight along x = 0 at 24 units per second (`speed` of
+the Manager in content/scene/main.json), a tenth of that in slow motion. Every obstacle
 matters only where it crosses that line, so each design is a row of obstacles
 along z whose rhythms leave a window that some press moment meets. A post
 tagged "last" at the road side marks the end of the course.
@@ -46,11 +47,75 @@ def node(id_, pos, scale=None, tag=None, rot=None, active=True, comps=None, chil
     return n
 
 
-def mesh(shape="Box", color=None):
+def mesh(shape="Box", color=None, material=None, shadows=True):
     m = {"type": "MeshRenderer", "shape": shape}
+    if material:
+        m["material"] = material
     if color:
         m["color"] = color
+    if not shadows:
+        m["castShadows"] = False
     return m
+
+
+# --- looks: visual-only parts -------------------------------------------------------
+# Materials are the scene's (content/scene/presentation.json): "steel" and
+# "dark_iron" shine, "hazard" draws warning bands over its colour, "wood",
+# "gold" glows a little, "coil_glow" and "arc_glow" are emissive.
+
+def _axis_map(rot):
+    """For each local axis of a part turned by `rot` (multiples of 90 degrees),
+    the axis of its parent it lies along."""
+    import math
+    x, y, z = (math.radians(v) for v in (rot or (0, 0, 0)))
+
+    def rx(v):
+        return (v[0], v[1] * math.cos(x) - v[2] * math.sin(x), v[1] * math.sin(x) + v[2] * math.cos(x))
+
+    def ry(v):
+        return (v[0] * math.cos(y) + v[2] * math.sin(y), v[1], -v[0] * math.sin(y) + v[2] * math.cos(y))
+
+    def rz(v):
+        return (v[0] * math.cos(z) - v[1] * math.sin(z), v[0] * math.sin(z) + v[1] * math.cos(z), v[2])
+
+    axes = []
+    for unit in ((1, 0, 0), (0, 1, 0), (0, 0, 1)):
+        w = ry(rx(rz(unit)))  # z first, then x, then y, as the engine applies them
+        axes.append(max(range(3), key=lambda i: abs(w[i])))
+    return axes
+
+
+def part(id_, pos, size, shape="Box", material=None, color=None, rot=None, inside=(1, 1, 1), shadows=True):
+    """A visual-only mesh node. `pos` and `size` are in world units; `inside`
+    is the scale of the node it hangs under, which they are divided by.
+    `material` may be a colour ("#rrggbb") for a plain part."""
+    if material and material.startswith("#"):
+        material, color = None, material
+    axes = _axis_map(rot)
+    local_pos = [round(pos[i] / inside[i], 4) for i in range(3)]
+    local_size = [round(size[i] / inside[axes[i]], 4) for i in range(3)]
+    return node(id_, local_pos, scale=local_size, rot=rot, comps=[mesh(shape, color, material, shadows)])
+
+
+def spikes(id_, face, extent, inside, count=(2, 2), length=0.38, base=0.28):
+    """Steel points on one face of a block of size `extent` (world units):
+    `face` is "+x", "-x", "+z", "-z" or "-y"."""
+    axis = "xyz".index(face[1])
+    sign = 1 if face[0] == "+" else -1
+    rot = {("x", 1): (0, 0, -90), ("x", -1): (0, 0, 90), ("z", 1): (90, 0, 0), ("z", -1): (-90, 0, 0),
+           ("y", -1): (180, 0, 0)}[(face[1], sign)]
+    others = [i for i in range(3) if i != axis]
+    out = []
+    for a in range(count[0]):
+        for b in range(count[1]):
+            pos = [0.0, 0.0, 0.0]
+            pos[axis] = sign * (extent[axis] / 2 + length / 2 - 0.02)
+            for k, (i, n) in enumerate(((others[0], count[0]), (others[1], count[1]))):
+                j = a if k == 0 else b
+                pos[i] = 0.0 if n == 1 else (j / (n - 1) - 0.5) * extent[i] * 0.6
+            out.append(part(f"{id_}_spike_{face[0] == '+' and 'p' or 'n'}{face[1]}{a}{b}", pos,
+                            (base, length, base), "Spike", "steel", rot=rot, inside=inside))
+    return out
 
 
 def volume(shape="Box", enabled=True, size=None, center=None):
@@ -79,29 +144,44 @@ def obstacle(enabled=True, colour=None, **fields):
 def slider(id_, z, mode="middleRightMode", x=0.0, right=3.4, left=3.4, speed=3.0, colour=RED, size=(1.2, 1.5, 1.0),
            enabled=True, tag="obstacle"):
     """A block sliding across the road (or along it, or diagonally)."""
+    along = "forward" in mode.lower() or "backward" in mode.lower()
+    faces = ("+z", "-z") if along else ("+x", "-x")
+    points = [p for f in faces for p in spikes(id_, f, size, size)]
     return node(id_, (x, size[1] / 2, z), scale=size, tag=tag,
-                comps=[mesh(), volume(), obstacle(enabled, colour, **{mode: True}, rightLimit=right, leftLimit=left,
-                                                  forwardLimit=right, backwardLimit=left, speedObstacle=speed)])
+                comps=[mesh("Bevel", material="hazard"), volume(),
+                       obstacle(enabled, colour, **{mode: True}, rightLimit=right, leftLimit=left,
+                                forwardLimit=right, backwardLimit=left, speedObstacle=speed)],
+                children=points)
 
 
 def vertical(id_, z, speed=8.0, drop=7.2, colour=BLUE, enabled=True, mode="upDownMode"):
     """A slab across the road that drops onto it and rises, pausing at each end."""
     top = 8.0 if mode == "upDownMode" else 0.8
     right, left = (0.0, drop) if mode == "upDownMode" else (drop, 0.0)
-    return node(id_, (0, top, z), scale=(5.6, 1.5, 1.0), tag="obstacle",
-                comps=[mesh(), volume(), obstacle(enabled, colour, **{mode: True}, rightLimit=right, leftLimit=left,
-                                                  speedObstacle=speed)])
+    size = (5.6, 1.5, 1.0)
+    return node(id_, (0, top, z), scale=size, tag="obstacle",
+                comps=[mesh("Bevel", material="hazard"), volume(),
+                       obstacle(enabled, colour, **{mode: True}, rightLimit=right, leftLimit=left, speedObstacle=speed)],
+                children=spikes(id_, "-y", size, size, count=(6, 1), length=0.45, base=0.36))
 
 
 def windmill(id_, z, side=1, speed=80.0, vice=False, upgraded=None, arms=1, name=None, enabled=True,
              spin="Rotating", speed_field="speedObstacle", start=0.0):
     """Arms turning about an upright post at the road side, sweeping across it."""
     n = arms
-    children = [node(id_ + "_post", (0, 0, 0), scale=(0.5, 2.4, 0.5), comps=[mesh("Cylinder", DARK)])]
+    star = spin == "shurikenRotation"
+    children = [node(id_ + "_post", (0, 0, 0), scale=(0.5, 1.2, 0.5), comps=[mesh("Cylinder", material="dark_iron")]),
+                part(id_ + "_hub", (0, 0, 0), (0.8, 0.8, 0.8), "Sphere", "dark_iron")]
+    if star:
+        # one throwing star across both arms, turning with the obstacle
+        children.append(part(id_ + "_star", (0, 0, 0), (7.8, 0.34, 1.7), "Star", "steel", rot=(0, 45 + start, 0)))
     for i in range(n):
+        blade = (3.7, 0.4, 0.4)
+        looks = [] if star else [part(f"{id_}_tip{i}", (-3.95, 0, 0), (0.5, 0.5, 0.5), "Spike", "steel",
+                                      rot=(0, 0, 90))]
         children.append(node(f"{id_}_arm{i}", (0, 0, 0), rot=(0, start + i * 360.0 / n, 0), children=[
-            node(f"{id_}_blade{i}", (-1.9, 0, 0), scale=(3.7, 0.4, 0.4), tag="obstacle",
-                 comps=[mesh("Box", WOOD), volume()])]))
+            node(f"{id_}_blade{i}", (-1.9, 0, 0), scale=blade, tag="obstacle",
+                 comps=([] if star else [mesh("Bevel", "#e63946", "hazard")]) + [volume()])] + looks))
     fields = {("rotatingViceVersaObject" if vice else spin): True, speed_field: speed}
     if upgraded is not None:
         fields["windmillUpgradedVersionMode"] = True
@@ -124,9 +204,15 @@ def swing(id_, z, speed=90.0, start=20.0, physics=False, att=2.0, enabled=True):
         fields.update(constantMode=True)
     return node(id_, (0, 6.2, z), rot=(0, 0, start), tag="obstacle",
                 comps=[obstacle(enabled, None, **fields)],
-                children=[node(id_ + "_handle", (-2.6, 0, 0), scale=(5.0, 0.2, 0.2), comps=[mesh("Box", WOOD)]),
-                          node(id_ + "_head", (-5.4, 0, 0), scale=(1.0, 1.4, 1.4), tag="obstacle",
-                               comps=[mesh("Box", STEEL), volume()])])
+                children=[node(id_ + "_handle", (-2.6, 0, 0), rot=(0, 0, 90), scale=(0.26, 2.6, 0.26),
+                               comps=[mesh("Cylinder", material="wood")]),
+                          node(id_ + "_head", (-5.4, 0, 0), scale=(1.0, 1.4, 1.4), tag="obstacle", comps=[volume()]),
+                          part(id_ + "_pivot", (0, 0, 0), (0.6, 0.5, 0.6), "Cylinder", "dark_iron", rot=(90, 0, 0)),
+                          # a sledge head: steel drum, red striking faces, a dark band
+                          part(id_ + "_drum", (-5.4, 0, 0), (1.3, 0.72, 1.3), "Cylinder", "steel"),
+                          part(id_ + "_faceA", (-5.4, 0.72, 0), (1.16, 0.06, 1.16), "Cylinder", "#d62828"),
+                          part(id_ + "_faceB", (-5.4, -0.72, 0), (1.16, 0.06, 1.16), "Cylinder", "#d62828"),
+                          part(id_ + "_band", (-5.4, 0, 0), (1.45, 0.9, 1.45), "Torus", "dark_iron")])
 
 
 def press(id_, z, pull=2.0, push=1.0, interval=None, speed=12.0, enabled=True):
@@ -136,9 +222,13 @@ def press(id_, z, pull=2.0, push=1.0, interval=None, speed=12.0, enabled=True):
         fields.update(scopeFocus=True, intervalOfPull=pull, intervalOfPush=push)
     else:
         fields["pressedHammerInterval"] = interval
+    head = (2.0, 1.6, 1.2)
+    ram = [part(id_ + "_plate", (1.0, 0, 0), (0.12, 1.5, 1.1), "Box", "#d62828", inside=head)]
+    ram += spikes(id_, "+x", head, head, count=(2, 2), length=0.42, base=0.3)
     return node(id_, (-4.6, 1.0, z), tag="obstacle", comps=[obstacle(enabled, None, **fields)],
-                children=[node(id_ + "_head", (0, 0, 0), scale=(2.0, 1.6, 1.2), tag="obstacle",
-                               comps=[mesh("Box", STEEL), volume()])])
+                children=[node(id_ + "_head", (0, 0, 0), scale=head, tag="obstacle",
+                               comps=[mesh("Bevel", material="steel"), volume()], children=ram),
+                          part(id_ + "_housing", (-1.7, 0.1, 0), (1.4, 2.2, 1.8), "Bevel", "hazard", "#ffc61a")])
 
 
 def trapdoor(id_, z, interval=1.5, enabled=True):
@@ -147,24 +237,42 @@ def trapdoor(id_, z, interval=1.5, enabled=True):
                 comps=[volume(size=[2.4, 0.4, 2.4], enabled=False),
                        obstacle(enabled, None, trapDoor=True, trapDoorInterval=interval, speedObstacle=4.0,
                                 leftDoorTransform=id_ + "_left", rightDoorTransform=id_ + "_right")],
-                children=[node(id_ + "_hole", (0, -0.01, 0), scale=(2.4, 0.02, 2.4), comps=[mesh("Box", "#101010")]),
-                          node(id_ + "_left", (-0.6, 0, 0), scale=(1.2, 0.1, 2.4), comps=[mesh("Box", WOOD)]),
-                          node(id_ + "_right", (0.6, 0, 0), scale=(1.2, 0.1, 2.4), comps=[mesh("Box", WOOD)])])
+                children=[node(id_ + "_hole", (0, -0.01, 0), scale=(2.4, 0.02, 2.4), comps=[mesh("Box", "#050507")]),
+                          node(id_ + "_left", (-0.6, 0, 0), scale=(1.2, 0.1, 2.4),
+                               comps=[mesh("Box", "#ffc61a", "hazard")]),
+                          node(id_ + "_right", (0.6, 0, 0), scale=(1.2, 0.1, 2.4),
+                               comps=[mesh("Box", "#ffc61a", "hazard")]),
+                          # a dark steel frame around the pit
+                          part(id_ + "_frameN", (0, 0.01, 1.3), (2.8, 0.08, 0.2), "Box", "dark_iron"),
+                          part(id_ + "_frameS", (0, 0.01, -1.3), (2.8, 0.08, 0.2), "Box", "dark_iron"),
+                          part(id_ + "_frameW", (-1.3, 0.01, 0), (0.2, 0.08, 2.4), "Box", "dark_iron"),
+                          part(id_ + "_frameE", (1.3, 0.01, 0), (0.2, 0.08, 2.4), "Box", "dark_iron")])
 
 
 def henge(id_, z, on=2.0, off=2.0, speed=6.0, enabled=True):
     """Arcs growing from two posts; lethal once the middle pair meets."""
     f = {"electricHenge": True, "speedObstacle": speed, "intervalTimerElectricOn": on,
          "intervalTimerElectricOff": off, "electricColl": id_}
-    children = [node(id_ + "_postL", (-3.1, 1.5, 0), scale=(0.3, 3.0, 0.3), comps=[mesh("Cylinder", DARK)]),
-                node(id_ + "_postR", (3.1, 1.5, 0), scale=(0.3, 3.0, 0.3), comps=[mesh("Cylinder", DARK)])]
+    children = []
+    for side, name in ((-1, "L"), (1, "R")):
+        # a coil post: dark mast, glowing insulator rings at the arc heights, a glowing cap
+        x = side * 3.1
+        children += [part(f"{id_}_post{name}", (x, 1.5, 0), (0.32, 1.5, 0.32), "Cylinder", "dark_iron"),
+                     part(f"{id_}_foot{name}", (x, 0.15, 0), (0.7, 0.3, 0.7), "Bevel", "dark_iron"),
+                     part(f"{id_}_cap{name}", (x, 3.1, 0), (0.48, 0.48, 0.48), "Sphere", "coil_glow", shadows=False)]
+        children += [part(f"{id_}_ring{name}{k}", (x, y, 0), (0.62, 0.36, 0.62), "Torus", "coil_glow", shadows=False)
+                     for k, y in enumerate((0.5, 1.5, 2.5))]
     for suffix, y in (("", 1.5), ("Top", 2.5), ("Bottom", 0.5)):
         p = id_ + "_" + (suffix.lower() or "mid")
+
+        def arc(name, frm, to, x):
+            return node(name, (x, y, 0), active=False,
+                        comps=[{"type": "Lightning", "from": frm, "to": to, "live": id_}])
         children += [
             node(p + "_srcL", (-3.0, y, 0)), node(p + "_srcR", (3.0, y, 0)), node(p + "_meet", (0, y, 0)),
             node(p + "_endL", (-3.0, y, 0)), node(p + "_endR", (3.0, y, 0)),
-            node(p + "_arcL", (-1.5, y, 0), scale=(3.0, 0.08, 0.08), active=False, comps=[mesh("Box", "#f4ff5a")]),
-            node(p + "_arcR", (1.5, y, 0), scale=(3.0, 0.08, 0.08), active=False, comps=[mesh("Box", "#f4ff5a")]),
+            arc(p + "_arcL", p + "_srcL", p + "_endL", -1.5),
+            arc(p + "_arcR", p + "_srcR", p + "_endR", 1.5),
         ]
         f["sourceElectricLeftTransform" + suffix] = p + "_srcL"
         f["sourceElectricRightTransform" + suffix] = p + "_srcR"
@@ -185,12 +293,17 @@ def chainsaw(id_, z, speed=120.0, change=False, enabled=True):
                                 **{("changeChainsawMode" if change else "defaultChainsawMode"): True},
                                 transformOfTheChainsawLeft=id_ + "_pivot", transformOfTheChainsawA=id_ + "_a",
                                 transformOfTheChainsawB=id_ + "_b")],
-                children=[node(id_ + "_hub", (0, 0, 0), scale=(0.4, 0.4, 0.4), comps=[mesh("Sphere", DARK)]),
+                children=[node(id_ + "_hub", (0, 0, 0), scale=(0.55, 0.55, 0.55), comps=[mesh("Sphere", material="dark_iron")]),
                           node(id_ + "_pivot", (0, 0, 0)),
-                          node(id_ + "_a", (0, 0, 1.6), scale=(0.2, 0.9, 1.2), tag="chainsaw",
-                               comps=[mesh("Box", STEEL), volume()]),
-                          node(id_ + "_b", (0, 0, -1.6), scale=(0.2, 0.9, 1.2), tag="chainsaw",
-                               comps=[mesh("Box", STEEL), volume()])])
+                          node(id_ + "_a", (0, 0, 1.6), scale=(0.2, 0.9, 1.2), tag="chainsaw", comps=[volume()],
+                               children=[chain_blade(id_ + "_a")]),
+                          node(id_ + "_b", (0, 0, -1.6), scale=(0.2, 0.9, 1.2), tag="chainsaw", comps=[volume()],
+                               children=[chain_blade(id_ + "_b")])])
+
+
+def chain_blade(id_):
+    """A toothed oval filling its blade's volume (the blade spins about its x axis)."""
+    return node(id_ + "_teeth", (0, 0, 0), rot=(0, 0, 90), comps=[mesh("SawBlade", material="steel")])
 
 
 def saw(id_, z, start="Left", speed=3.0, go="goRight", moving=True, enabled=True):
@@ -201,8 +314,11 @@ def saw(id_, z, start="Left", speed=3.0, go="goRight", moving=True, enabled=True
                                 transformOfTheLeftLimitSaw=id_ + "_leftEnd",
                                 transformOfTheRightLimitSaw=id_ + "_rightEnd")],
                 children=[node(id_ + "_blade", (-9.15, 1.0, 0), rot=(0, 0, 90), scale=(1.6, 0.2, 1.6), tag="timbersaw",
-                               comps=[mesh("Cylinder", STEEL), volume()]),
-                          node(id_ + "_track", (-4.66, 0.05, 0), scale=(9.2, 0.1, 0.2), comps=[mesh("Box", DARK)]),
+                               comps=[mesh("SawBlade", material="steel"), volume()],
+                               children=[part(id_ + "_hub", (0, 0, 0), (0.5, 0.32, 0.5), "Cylinder", "#d62828",
+                                              inside=(1.6, 0.2 * 2, 1.6))]),
+                          node(id_ + "_track", (-4.66, 0.05, 0), scale=(9.2, 0.1, 0.3),
+                               comps=[mesh("Box", "#ffc61a", "hazard")]),
                           node(id_ + "_leftEnd", (-9.15, 1.0, 0)), node(id_ + "_rightEnd", (-0.17, 1.0, 0))])
 
 
@@ -210,13 +326,16 @@ def switch(id_, z, target, arrow=False):
     """A lever on the road: running into it stops or restarts its saw."""
     fields = {"switchConditon": True, "upLimitSwitch": 0.9, "downLimitSwitch": 0.3, "switchTransform": id_ + "_lever",
               "obstacleSawTarget": target}
-    children = [node(id_ + "_lever", (0, 0.9, 0), scale=(0.2, 0.8, 0.2), comps=[mesh("Cylinder", YELLOW_HEX)])]
+    children = [node(id_ + "_lever", (0, 0.9, 0), scale=(0.2, 0.8, 0.2), comps=[mesh("Cylinder", YELLOW_HEX)],
+                     children=[part(id_ + "_knob", (0, 0.85, 0), (0.45, 0.45, 0.45), "Sphere", "#d62828",
+                                    inside=(0.2, 0.8, 0.2))])]
     if arrow:
         fields["arrowObjectActive"] = id_ + "_arrow"
         children.append(node(id_ + "_arrow", (0, 2.6, 0), scale=(0.5, 0.8, 0.5), rot=(180, 0, 0), active=False,
                              comps=[mesh("Cone", "#4cd964")]))
     return node(id_, (0, 0.3, z), scale=None, tag="switch",
-                comps=[mesh("Box", DARK), volume(size=[1.2, 1.6, 0.6], center=[0, 0.5, 0]), obstacle(True, None, **fields)],
+                comps=[mesh("Bevel", material="dark_iron"), volume(size=[1.2, 1.6, 0.6], center=[0, 0.5, 0]),
+                       obstacle(True, None, **fields)],
                 children=children)
 
 
@@ -227,34 +346,59 @@ def axe(id_, z, side=1, speed=150.0, enabled=True):
     """A double axe turning about a post at the road side."""
     return node(id_, (side * 3.4, 1.2, z), tag="spinningaxe",
                 comps=[obstacle(enabled, None, spinningAxe=True, rotationSpeed=speed, spinningAxeTransform=id_ + "_head")],
-                children=[node(id_ + "_post", (0, 0, 0), scale=(0.4, 2.4, 0.4), comps=[mesh("Cylinder", DARK)]),
+                children=[node(id_ + "_post", (0, 0, 0), scale=(0.4, 1.2, 0.4), comps=[mesh("Cylinder", material="dark_iron")]),
                           node(id_ + "_head", (0, 0, 0), children=[
                               node(id_ + "_blade", (-2.1, 0, 0), scale=(4.0, 0.35, 0.9), tag="spinningaxe",
-                                   comps=[mesh("Box", STEEL), volume()])])])
+                                   comps=[volume()]),
+                              part(id_ + "_collar", (0, 0, 0), (0.7, 0.5, 0.7), "Cylinder", "dark_iron"),
+                              part(id_ + "_haft", (-1.5, 0, 0), (0.2, 1.5, 0.2), "Cylinder", "wood", rot=(0, 0, 90)),
+                              # a double bit at the far end, its edges leading both ways round
+                              part(id_ + "_bitA", (-3.45, 0, 0.3), (0.62, 1.35, 0.3), "AxeBlade", "steel",
+                                   rot=(90, -90, 0)),
+                              part(id_ + "_bitB", (-3.45, 0, -0.3), (0.62, 1.35, 0.3), "AxeBlade", "steel",
+                                   rot=(90, 90, 0)),
+                              part(id_ + "_socket", (-3.45, 0, 0), (0.5, 0.5, 0.5), "Bevel", "dark_iron")])])
+
+
+def key_looks(id_):
+    """A golden key standing up to face the runner: bow, shaft and bit."""
+    return [part(id_ + "_bow", (0, 0.2, 0), (0.44, 0.44, 0.44), "Torus", "gold", rot=(90, 0, 0)),
+            part(id_ + "_shaft", (0, -0.12, 0), (0.08, 0.42, 0.08), "Box", "gold"),
+            part(id_ + "_bit1", (0.08, -0.26, 0), (0.16, 0.06, 0.07), "Box", "gold"),
+            part(id_ + "_bit2", (0.06, -0.36, 0), (0.12, 0.06, 0.07), "Box", "gold")]
 
 
 def key(id_, z, x=0.0):
     """A key on the road; the character takes it whole (its parent goes)."""
     return node(id_, (x, 1.0, z), children=[
-        node(id_ + "_key", (0, 0, 0), scale=(0.6, 0.6, 0.25), tag="key", comps=[mesh("Box", YELLOW_HEX), volume()])])
+        node(id_ + "_key", (0, 0, 0), scale=(0.6, 0.6, 0.25), tag="key", comps=[volume()])] + key_looks(id_))
 
 
 def moving_key(id_, z, right=2.4, left=2.4, speed=2.5):
     """A key that slides across the road: taken only with the right timing."""
     return node(id_, (0, 1.0, z), tag="obstacle",
                 comps=[obstacle(True, None, middleRightMode=True, rightLimit=right, leftLimit=left, speedObstacle=speed)],
-                children=[node(id_ + "_key", (0, 0, 0), scale=(0.6, 0.6, 0.25), tag="key",
-                               comps=[mesh("Box", YELLOW_HEX), volume()])])
+                children=[node(id_ + "_key", (0, 0, 0), scale=(0.6, 0.6, 0.25), tag="key", comps=[volume()])]
+                + key_looks(id_))
 
 
 def gate(id_, z, keys=1, tutorial=False):
     """A barrier across the road, lowered until enough keys have been taken."""
     fields = {"gateCondition": True, "gateStateEnumeration": "Close", "KeyTotal": keys, "upLimitGate": 4.4,
               "downLimitGate": 0.9, "gateTransform": id_ + "_leaf"}
-    children = [node(id_ + "_leaf", (0, 0.9, 0), scale=(6.0, 1.8, 0.5), tag="obstacle",
-                     comps=[mesh("Box", "#7f5af0"), volume()]),
-                node(id_ + "_postL", (-3.2, 2.5, 0), scale=(0.3, 5.0, 0.3), comps=[mesh("Box", DARK)]),
-                node(id_ + "_postR", (3.2, 2.5, 0), scale=(0.3, 5.0, 0.3), comps=[mesh("Box", DARK)])]
+    leaf = (6.0, 1.8, 0.5)
+    # a locked door: purple leaf with iron bands and a golden keyhole plate toward the runner
+    lock = [part(id_ + "_plate", (0, 0.1, -0.27), (1.0, 0.04, 1.0), "Cylinder", "gold", rot=(90, 0, 0), inside=leaf),
+            part(id_ + "_hole", (0, 0.22, -0.32), (0.26, 0.26, 0.06), "Sphere", "#101014", inside=leaf),
+            part(id_ + "_slot", (0, 0.0, -0.32), (0.12, 0.34, 0.05), "Box", "#101014", inside=leaf)]
+    lock += [part(f"{id_}_band{i}", (x, 0, -0.26), (0.18, 1.7, 0.06), "Box", "dark_iron", inside=leaf)
+             for i, x in enumerate((-2.2, -1.1, 1.1, 2.2))]
+    children = [node(id_ + "_leaf", (0, 0.9, 0), scale=leaf, tag="obstacle",
+                     comps=[mesh("Bevel", "#7f5af0"), volume()], children=lock),
+                node(id_ + "_postL", (-3.2, 2.5, 0), scale=(0.3, 5.0, 0.3), comps=[mesh("Bevel", material="dark_iron")]),
+                node(id_ + "_postR", (3.2, 2.5, 0), scale=(0.3, 5.0, 0.3), comps=[mesh("Bevel", material="dark_iron")]),
+                part(id_ + "_capL", (-3.2, 5.1, 0), (0.45, 0.3, 0.45), "Bevel", "gold"),
+                part(id_ + "_capR", (3.2, 5.1, 0), (0.45, 0.3, 0.45), "Bevel", "gold")]
     if tutorial:
         fields["keyTutorial"] = True
         fields["arrowObjectActive"] = id_ + "_arrow"
@@ -318,7 +462,7 @@ def level(template_id, obstacles, owners=()):
 
 # Sliders of the default travel cross the character's line every H seconds.
 H = 2 * 3.4 / 3.0
-RUN = 6.0  # the character's speed
+RUN = 6.0  # the spacing of phases along the road used by these designs (units per second)
 
 
 def aligned(z0, delays, period=H):
@@ -333,7 +477,8 @@ def aligned(z0, delays, period=H):
 
 def world1():
     L = []
-    L.append([slider("s1", 40, speed=2.0, size=(0.8, 1.2, 0.8))])  # the first level forgives most moments
+    # the first level forgives most moments: the block spends most of its travel off the road
+    L.append([slider("s1", 40, speed=3.0, right=6.0, left=6.0, size=(0.7, 1.2, 0.8))])
     L.append([slider("s1", 30), slider("s2", 30 + RUN * H, colour=BLUE)])
     L.append([slider("s1", 30, mode="rightMode", x=-3.4, right=6.8),
               slider("s2", 30 + RUN * 2 * H, mode="leftMode", x=3.4, left=6.8, colour=YELLOW)])
@@ -366,7 +511,7 @@ def world1():
     L.append([press("p1", 30, interval=1.2), henge("e1", 55, on=1.6, off=2.4)])
     L.append([axe("x1", 40, speed=120.0), slider("s1", 60)])
     L.append([swing("h1", 32, speed=90.0), swing("h2", 56, speed=90.0, start=150.0)])
-    zs = aligned(24, [0, 0, 0.2, 0.4, 0.6])
+    zs = [24, 30, 34, 38, 42]
     row = [slider(f"r{i}", zs[i], enabled=False, colour=[RED, BLUE, YELLOW, GREEN, RED][i]) for i in range(5)]
     L.append((row, [route([f"r{i}" for i in range(5)], 5)]))
     L.append([chainsaw("c1", 40, speed=110.0)])
@@ -378,7 +523,7 @@ def world1():
     L.append([henge("e1", 35), axe("x1", 58, side=-1, speed=130.0)])
     period = 1.8 + 0.9 + 0.6
     L.append([press("p1", 35, pull=1.8, push=0.9), press("p2", round(35 + RUN * period, 2), pull=1.8, push=0.9)])
-    zs = aligned(22, [0.5, 1.0, 1.0, 1.5, 1.5])
+    zs = [22, 27, 32, 37, 42]
     quad = [slider(f"q{i}", zs[i], colour=[RED, BLUE, YELLOW, GREEN, RED][i]) for i in range(5)]
     L.append((quad, [patterns([f"q{i}" for i in range(5)], fourModel=True)]))
     swing_period = 2 * 170 / 100.0
@@ -412,8 +557,8 @@ def world2():
     L.append([switch("sw1", 22, "w1"), saw("w1", 28, start="Center", speed=0.0), key("k1", 38), trapdoor("t1", 50),
               key("k2", 60), gate("g1", 72, keys=2)])
     L.append([key("k1", 20), windmill("wm", 32, speed=75.0, name="4-windmill"), key("k2", 44), gate("g1", 64, keys=2)])
-    L.append([switch("sw1", 20, "w1"), saw("w1", 26, start="Center", speed=0.0), key("k1", 36), swing("h1", 46),
-              key("k2", 56), press("p1", 64), key("k3", 72), gate("g1", 82, keys=3)])
+    L.append([switch("sw1", 20, "w1"), saw("w1", 26, start="Center", speed=0.0), key("k1", 34), swing("h1", 42),
+              key("k2", 50), press("p1", 56), key("k3", 62), gate("g1", 70, keys=3)])
     return L
 
 

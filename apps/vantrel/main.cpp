@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     try {
         bool windowed = !headless && options.screenshotPath.empty();
         vt::platform::ConfigurePlatformForRun(options.contentDir, dataDir, options.settings, !windowed);
+        options.comfort = vt::platform::ComfortFromSettings(vt::platform::CurrentSettings());
     } catch (const vt::platform::SettingsError& e) {
         std::cerr << "vantrel: " << e.what() << "\n";
         return 2;

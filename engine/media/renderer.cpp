@@ -11,6 +11,7 @@
 #include "engine/effects.h"
 #include "engine/engine.h"
 #include "engine/light.h"
+#include "engine/media/feedback.h"
 #include "engine/media/shaders.h"
 #include "engine/media/shapes.h"
 #include "engine/mesh_renderer.h"
@@ -31,6 +32,8 @@ int TextureCode(const std::string& name) {
     if (name == "stripes") return 2;
     if (name == "gradient") return 3;
     if (name == "noise") return 4;
+    if (name == "hazard") return 5;
+    if (name == "water") return 6;
     return 0;
 }
 
@@ -75,7 +78,7 @@ float Hash(uint32_t n) {
 Renderer::Renderer() {
     // every value of every define of the lit program, so that a broken
     // variant fails here rather than in the middle of a game
-    for (int k = 0; k < 5; ++k) Lit(LitIndex(k, k % 2 == 1, k % 3 != 0, k >= 2, k));
+    for (int k = 0; k < kTextures; ++k) Lit(LitIndex(k, k % 2 == 1, k % 3 != 0, k >= 2, k % 5));
     depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment);
     sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 0\n");
     starrySky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 1\n");
@@ -129,7 +132,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::BuildMeshes() {
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < MeshRenderer::kShapeCount * 2; ++i) {
         MeshData d = BuildShape(static_cast<MeshRenderer::Shape>(i / 2), i % 2 == 1);
         GpuMesh& m = meshes_[i];
         glGenVertexArrays(1, &m.vao);
@@ -179,6 +182,7 @@ std::string Renderer::rendererName() const {
 
 void Renderer::Update(Engine& engine) {
     ++frame_;
+    slowLook_.Update(engine);
     double now = engine.time().time;
     for (TrailRenderer* t : engine.FindAll<TrailRenderer>()) {
         Trail& trail = trails_[t];
@@ -233,6 +237,7 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         item.texture = TextureCode(texture);
         item.flash = texture == "white" ? 0.85f : 0.0f;
         item.bump = HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"));
+        item.specular = HasKeyword(r->keywords, "_METAL") || (m && HasKeyword(m->keywords, "_METAL")) ? 1.0f : 0.0f;
         item.castShadows = r->castShadows;
         item.depth = glm::dot(Vec3(item.model[3]) - view.position, view.forward);
         // round shapes less than ~24 pixels across their radius lose nothing
@@ -275,10 +280,16 @@ void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
+// The camera's own sky, else the scene's.
+static const Material* SkyMaterial(const Engine& engine) {
     const Material* sky = engine.renderSettings.skybox;
     if (Camera* cam = ActiveCamera(engine))
         if (const Skybox* s = cam->object().Get<Skybox>(); s && s->enabled() && s->material) sky = s->material;
+    return sky;
+}
+
+void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
+    const Material* sky = SkyMaterial(engine);
     if (!sky) return;
     glDepthMask(GL_FALSE);
     bool stars = sky->texture == "stars";
@@ -290,6 +301,7 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
     p.Set("uGround", ToVec3(sky->color) * 0.6f);
     p.Set("uSunDir", sunDir);
     p.Set("uSunColor", stars ? glm::vec3(0.3f, 0.3f, 0.35f) : glm::vec3(1.0f, 0.9f, 0.7f));
+    p.Set("uGrade", slowLook_.amount());
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -327,10 +339,14 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         p.Set("uLightSpace", lightSpace);
         p.Set("uCamPos", view.position);
         p.Set("uAmbientSky", ToVec3(rs.ambient));
-        p.Set("uAmbientGround", ToVec3(rs.ambientGround));
+        // the ground colour's alpha is its strength (a faint warm bounce from below)
+        p.Set("uAmbientGround", ToVec3(rs.ambientGround) * rs.ambientGround.a);
         p.Set("uFogColor", ToVec3(rs.fogColor));
         p.Set("uFogRange", glm::vec2(rs.fogStart, rs.fogEnd));
         p.Set("uShadow", 0);
+        p.Set("uTime", static_cast<float>(std::fmod(engine.time().realTime, 1000.0)));
+        p.Set("uSkyColor", skyColor_);
+        p.Set("uGrade", slowLook_.amount());
         p.Set("uHasSun", sun ? 1 : 0);
         if (sun) {
             p.Set("uSunDir", glm::normalize(sun->object().Forward()));
@@ -390,6 +406,7 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         p.Set("uColor", i.color);
         p.Set("uEmission", i.emission);
         p.Set("uFlash", i.flash);
+        p.Set("uSpecular", i.specular);
         glBindVertexArray(i.mesh->vao);
         glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
@@ -411,10 +428,86 @@ void Renderer::DrawColoredTriangles(const std::vector<float>& data, const glm::m
     ++drawCalls_;
 }
 
+namespace {
+
+void PushVertex(std::vector<float>& data, Vec3 p, glm::vec4 c) {
+    data.insert(data.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+}
+
+// One segment of a band from a to b facing `eye`, half widths ha and hb.
+void PushRibbon(std::vector<float>& data, Vec3 eye, Vec3 a, Vec3 b, float ha, float hb, glm::vec4 ca, glm::vec4 cb) {
+    Vec3 seg = b - a;
+    if (glm::length(seg) < 1e-5f) return;
+    Vec3 side = glm::cross(seg, eye - a);
+    if (glm::length(side) < 1e-6f) return;
+    side = glm::normalize(side);
+    Vec3 wa = side * ha, wb = side * hb;
+    PushVertex(data, a - wa, ca);
+    PushVertex(data, a + wa, ca);
+    PushVertex(data, b + wb, cb);
+    PushVertex(data, a - wa, ca);
+    PushVertex(data, b + wb, cb);
+    PushVertex(data, b - wb, cb);
+}
+
+// A jagged bolt from a to b: its points leave the straight line by up to
+// `jitter`, most in the middle, after a seed.
+std::vector<Vec3> BoltPoints(Vec3 a, Vec3 b, uint32_t seed, float jitter) {
+    Vec3 d = b - a;
+    float len = glm::length(d);
+    int n = std::clamp(static_cast<int>(len / 0.3f), 4, 32);
+    Vec3 dir = len > 1e-5f ? d / len : Vec3(1, 0, 0);
+    Vec3 u = glm::normalize(glm::cross(dir, std::abs(dir.y) > 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0)));
+    Vec3 v = glm::cross(dir, u);
+    std::vector<Vec3> pts;
+    for (int i = 0; i <= n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(n);
+        float envelope = (i == 0 || i == n) ? 0.0f : jitter * (0.4f + 0.6f * 4 * t * (1 - t));
+        auto k = seed + static_cast<uint32_t>(i) * 5U;
+        pts.push_back(a + d * t + (u * (Hash(k) * 2 - 1) + v * (Hash(k + 1) * 2 - 1)) * envelope);
+    }
+    return pts;
+}
+
+}  // namespace
+
+void Renderer::DrawLightning(Engine& engine, const CameraView& view, bool steady) {
+    std::vector<float> data;
+    // a new shape twenty times a second; one fixed shape when flashing is reduced
+    auto tick = steady ? 0U : static_cast<uint32_t>(engine.time().realTime * 20.0);
+    for (Lightning* l : engine.FindAll<Lightning>()) {
+        if (!l->IsActiveAndEnabled() || !l->from || !l->to) continue;
+        Vec3 a = l->from->Position(), b = l->to->Position();
+        glm::vec4 glow = ToVec4(l->color), core(glm::mix(glm::vec3(glow), glm::vec3(1), 0.75f), 1);
+        glow.a *= 0.45f;
+        auto seed = static_cast<uint32_t>(l->creationIndex()) * 7919U + tick * 131U;
+        if (!l->Striking()) {
+            // growing: a crackle at the moving end only
+            for (int k = 0; k < 3; ++k) {
+                auto n = seed + static_cast<uint32_t>(k) * 17U;
+                Vec3 ray = glm::normalize(Vec3(Hash(n) * 2 - 1, Hash(n + 1) * 2 - 1, Hash(n + 2) * 2 - 1) + Vec3(0, 1e-3f, 0));
+                PushRibbon(data, view.position, b - ray * 0.18f, b + ray * 0.18f, l->width * 0.12f, 0.0f, core, glow);
+            }
+            continue;
+        }
+        for (int strand = 0; strand < 2; ++strand) {
+            std::vector<Vec3> pts = BoltPoints(a, b, seed + static_cast<uint32_t>(strand) * 1013U, strand == 0 ? 0.22f : 0.35f);
+            float w = l->width * (strand == 0 ? 0.5f : 0.3f);
+            for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                PushRibbon(data, view.position, pts[i], pts[i + 1], w, w, glow, glow);
+                PushRibbon(data, view.position, pts[i], pts[i + 1], w * 0.22f, w * 0.22f, core, core);
+            }
+        }
+    }
+    if (data.empty()) return;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // light adds up
+    DrawColoredTriangles(data, view.projection * view.view);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 void Renderer::DrawTrails(Engine& engine, const CameraView& view) {
     std::vector<float> data;
     double now = engine.time().time;
-    auto push = [&](Vec3 p, glm::vec4 c) { data.insert(data.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
     for (auto& [component, trail] : trails_) {
         if (trail.points.size() < 1) continue;
         const TrailRenderer* t = component;
@@ -423,27 +516,16 @@ void Renderer::DrawTrails(Engine& engine, const CameraView& view) {
         if (pts.size() < 2) continue;
         glm::vec4 base = ToVec4(t->color);
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            Vec3 a = pts[i].position, b = pts[i + 1].position;
-            Vec3 seg = b - a;
-            if (glm::length(seg) < 1e-5f) continue;
-            Vec3 side = glm::cross(seg, view.position - a);
-            if (glm::length(side) < 1e-6f) continue;
-            side = glm::normalize(side);
             auto fade = [&](double time) {
                 float life = t->time > 0 ? static_cast<float>(1.0 - (now - time) / t->time) : 1.0f;
                 return std::clamp(life, 0.0f, 1.0f);
             };
             float fa = fade(pts[i].time), fb = fade(pts[i + 1].time);
-            Vec3 wa = side * (t->width * 0.5f * fa), wb = side * (t->width * 0.5f * fb);
             glm::vec4 ca = base, cb = base;
             ca.a *= fa;
             cb.a *= fb;
-            push(a - wa, ca);
-            push(a + wa, ca);
-            push(b + wb, cb);
-            push(a - wa, ca);
-            push(b + wb, cb);
-            push(b - wb, cb);
+            PushRibbon(data, view.position, pts[i].position, pts[i + 1].position, t->width * 0.5f * fa,
+                       t->width * 0.5f * fb, ca, cb);
         }
     }
     DrawColoredTriangles(data, view.projection * view.view);
@@ -470,7 +552,7 @@ void Renderer::DrawParticles(Engine& engine, const CameraView& view) {
             Vec3 p = origin + dir * age + Vec3(0, -4.9f, 0) * age * age;
             float h = ps->size * 0.5f * (1.0f - 0.5f * k);
             Vec3 r = right * h, u = up * h;
-            auto push = [&](Vec3 q) { data.insert(data.end(), {q.x, q.y, q.z, c.r, c.g, c.b, c.a}); };
+            auto push = [&](Vec3 q) { PushVertex(data, q, c); };
             push(p - r - u);
             push(p + r - u);
             push(p + r + u);
@@ -480,6 +562,47 @@ void Renderer::DrawParticles(Engine& engine, const CameraView& view) {
         }
     }
     DrawColoredTriangles(data, view.projection * view.view);
+}
+
+void Renderer::DrawScreenEffects(Engine& engine, float aspect) {
+    std::vector<float> data;
+    // slow motion: the edges of the picture sink into a cool dark ring
+    if (float slow = slowLook_.amount(); slow > 0) {
+        glm::vec4 clear(0.02f, 0.05f, 0.16f, 0), edge(0.02f, 0.05f, 0.16f, 0.62f * slow);
+        constexpr int kSteps = 32;
+        float rx = aspect < 1 ? 0.8f : 0.7f, ry = aspect < 1 ? 0.7f : 0.8f;
+        auto ring = [&](int i, Vec3& inner, Vec3& outer) {
+            float a = 2 * 3.14159265f * static_cast<float>(i) / kSteps;
+            Vec2 d(std::cos(a), std::sin(a));
+            inner = Vec3(d.x * rx, d.y * ry, 0);
+            Vec2 o = d / std::max(std::abs(d.x), std::abs(d.y));  // onto the screen's edge
+            outer = Vec3(o.x, o.y, 0);
+        };
+        for (int i = 0; i < kSteps; ++i) {
+            Vec3 a0, a1, b0, b1;
+            ring(i, a0, a1);
+            ring(i + 1, b0, b1);
+            for (auto [p, c] : {std::pair{a0, clear}, {a1, edge}, {b1, edge}, {a0, clear}, {b1, edge}, {b0, clear}})
+                PushVertex(data, p, c);
+        }
+        // the screen's corners, which the ring's outer edge cuts off between steps
+        for (Vec2 corner : {Vec2(1, 1), Vec2(-1, 1), Vec2(-1, -1), Vec2(1, -1)}) {
+            Vec3 c(corner.x, corner.y, 0);
+            PushVertex(data, c, edge);
+            PushVertex(data, Vec3(corner.x, 0.999f * corner.y, 0), edge);
+            PushVertex(data, Vec3(0.999f * corner.x, corner.y, 0), edge);
+        }
+    }
+    // an impact: the whole screen flashes and fades
+    if (Color f = FlashColor(engine); f.a > 0) {
+        glm::vec4 c = ToVec4(f);
+        for (Vec2 p : {Vec2(-1, -1), Vec2(1, -1), Vec2(1, 1), Vec2(-1, -1), Vec2(1, 1), Vec2(-1, 1)})
+            PushVertex(data, Vec3(p, 0), c);
+    }
+    if (data.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    DrawColoredTriangles(data, glm::mat4(1));
+    glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::DrawText3D(Engine& engine, const CameraView& view) {
@@ -521,8 +644,12 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) {
-        CameraView view = MakeCameraView(*cam, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1);
+        CameraView still = MakeCameraView(*cam, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1);
+        // the shake moves only the picture: the camera node stays where the game put it
+        CameraView view = ShiftedView(still, ShakeOffset(engine, still));
         CollectItems(engine, view, height);
+        if (const Material* sky = SkyMaterial(engine))
+            skyColor_ = glm::mix(ToVec3(sky->skyHorizon), ToVec3(sky->skyTop), 0.35f);
         const Light* sun = nullptr;
         for (Light* l : engine.FindAll<Light>())
             if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))
@@ -547,8 +674,10 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         DrawTrails(engine, view);
+        DrawLightning(engine, view, engine.renderSettings.comfort.reducedFlashing);
         DrawParticles(engine, view);
         DrawText3D(engine, view);
+        DrawScreenEffects(engine, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         DrawInterface(engine, width, height);

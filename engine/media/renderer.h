@@ -15,8 +15,10 @@
 
 #include "engine/camera_view.h"
 #include "engine/handle.h"
+#include "engine/media/feedback.h"
 #include "engine/media/gl_shader.h"
 #include "engine/media/text_cache.h"
+#include "engine/mesh_renderer.h"
 
 namespace vt {
 class Engine;
@@ -59,6 +61,7 @@ private:
         int texture;  // the lit program's TEXTURE
         bool bump;
         float flash;  // 0..1 towards white
+        float specular;
         bool castShadows;
         float depth;
         int sortingOrder;
@@ -83,14 +86,19 @@ private:
     enum class Pass { Opaque, Transparent, Overlay };
     void DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows, Pass pass);
     void DrawTrails(Engine& engine, const CameraView& view);
+    // `steady`: one fixed shape instead of a flicker
+    void DrawLightning(Engine& engine, const CameraView& view, bool steady);
     void DrawParticles(Engine& engine, const CameraView& view);
     void DrawText3D(Engine& engine, const CameraView& view);
+    // the slow-motion ring and an impact's flash, over the 3D picture and under the interface
+    void DrawScreenEffects(Engine& engine, float aspect);
     void DrawInterface(Engine& engine, int width, int height);
     void DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj);
 
-    // The lit program for a texture pattern (0-4), bump, shadows, fog and
+    // The lit program for a texture pattern (0-6), bump, shadows, fog and
     // the number of point lights (0-4); built on first use.
-    static constexpr int kLitVariants = 5 * 2 * 2 * 2 * 5;
+    static constexpr int kTextures = 7;
+    static constexpr int kLitVariants = kTextures * 2 * 2 * 2 * 5;
     static int LitIndex(int texture, bool bump, bool shadows, bool fog, int points) {
         return (((texture * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) * 5 + points;
     }
@@ -100,9 +108,11 @@ private:
     uint64_t litPass_[kLitVariants] = {};      // the pass whose uniforms a variant holds
     unsigned litPointMask_[kLitVariants] = {};  // the point lights it was given
     uint64_t pass_ = 0;
+    glm::vec3 skyColor_{0.6f, 0.75f, 0.9f};  // what water reflects this frame
+    SlowMotionLook slowLook_;
     Shader depth_, sky_, starrySky_, colored_, worldText_;
     Shader ui_[4];  // by the interface program's MODE
-    GpuMesh meshes_[12];  // per shape: fine, coarse
+    GpuMesh meshes_[MeshRenderer::kShapeCount * 2];  // per shape: fine, coarse
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;

@@ -88,6 +88,149 @@ MeshData Sphere(float radius, float halfStretch, int rings, int segments) {
     return m;
 }
 
+
+// A triangle with its own flat normal (either winding: nothing is culled).
+void Tri(MeshData& m, Vec3 a, Vec3 b, Vec3 c) {
+    Vec3 n = glm::cross(b - a, c - a);
+    float len = glm::length(n);
+    n = len > 1e-9f ? n / len : Vec3(0, 1, 0);
+    auto base = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({a, n, {0, 0}});
+    m.vertices.push_back({b, n, {1, 0}});
+    m.vertices.push_back({c, n, {0, 1}});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+}
+
+void FlatQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    Tri(m, a, b, c);
+    Tri(m, a, c, d);
+}
+
+// A faceted solid around y: an outline in the xz plane (star-shaped about
+// `centre`), each point with its half thickness, fanned from the centre's
+// half thickness above and below, with side walls where the outline is thick.
+struct OutlinePoint {
+    Vec2 xz;
+    float half;
+};
+MeshData FanSolid(const std::vector<OutlinePoint>& outline, Vec2 centre, float centreHalf) {
+    MeshData m;
+    size_t n = outline.size();
+    for (size_t i = 0; i < n; ++i) {
+        const OutlinePoint& a = outline[i];
+        const OutlinePoint& b = outline[(i + 1) % n];
+        for (float side : {1.0f, -1.0f}) {
+            Tri(m, Vec3(centre.x, side * centreHalf, centre.y), Vec3(a.xz.x, side * a.half, a.xz.y),
+                Vec3(b.xz.x, side * b.half, b.xz.y));
+        }
+        if (a.half > 1e-4f || b.half > 1e-4f)
+            FlatQuad(m, Vec3(a.xz.x, a.half, a.xz.y), Vec3(b.xz.x, b.half, b.xz.y), Vec3(b.xz.x, -b.half, b.xz.y),
+                     Vec3(a.xz.x, -a.half, a.xz.y));
+    }
+    return m;
+}
+
+MeshData SawBlade() {
+    // hooked teeth: each rises slowly to its tip and drops sharply to the next root
+    constexpr int kTeeth = 18;
+    std::vector<OutlinePoint> outline;
+    for (int i = 0; i < kTeeth; ++i) {
+        float a0 = 2 * kPi * static_cast<float>(i) / kTeeth;
+        float step = 2 * kPi / kTeeth;
+        outline.push_back({{0.38f * std::cos(a0), 0.38f * std::sin(a0)}, 0.5f});
+        float tip = a0 + step * 0.8f;
+        outline.push_back({{0.5f * std::cos(tip), 0.5f * std::sin(tip)}, 0.3f});
+    }
+    return FanSolid(outline, {0, 0}, 0.5f);
+}
+
+MeshData Star() {
+    // four long points with a thick middle, sharp at the tips
+    std::vector<OutlinePoint> outline;
+    for (int i = 0; i < 8; ++i) {
+        float a = kPi * 0.25f * static_cast<float>(i);
+        bool tip = i % 2 == 0;
+        float r = tip ? 0.5f : 0.13f;
+        // the tips lean a little, so the star reads as spinning
+        float lean = tip ? 0.12f : 0.0f;
+        outline.push_back({{r * std::cos(a + lean), r * std::sin(a + lean)}, tip ? 0.02f : 0.18f});
+    }
+    return FanSolid(outline, {0, 0}, 0.5f);
+}
+
+MeshData AxeBlade() {
+    // built about y like the other fans, then turned so the plate lies in xy
+    std::vector<OutlinePoint> outline = {
+        {{-0.5f, -0.16f}, 0.5f}, {{-0.5f, 0.16f}, 0.5f}, {{-0.1f, 0.24f}, 0.3f}, {{0.22f, 0.5f}, 0.02f},
+        {{0.42f, 0.3f}, 0.02f},  {{0.5f, 0.0f}, 0.02f},  {{0.42f, -0.3f}, 0.02f}, {{0.22f, -0.5f}, 0.02f},
+        {{-0.1f, -0.24f}, 0.3f}};
+    MeshData m = FanSolid(outline, {-0.2f, 0}, 0.4f);
+    for (Vertex& v : m.vertices) {
+        v.position = Vec3(v.position.x, v.position.z, v.position.y);
+        v.normal = Vec3(v.normal.x, v.normal.z, v.normal.y);
+    }
+    return m;
+}
+
+MeshData Spike() {
+    MeshData m;
+    Vec3 apex(0, 0.5f, 0);
+    Vec3 c[4] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i) Tri(m, apex, c[i], c[(i + 1) % 4]);
+    FlatQuad(m, c[0], c[1], c[2], c[3]);
+    return m;
+}
+
+// A box whose twelve edges are cut at 45 degrees, so they catch the light.
+MeshData Bevel(float cut) {
+    MeshData m;
+    const float o = 0.5f, i = 0.5f - cut;
+    // a point on the surface by axis order: `a` along axis k, etc.
+    auto P = [](int k, float a, float b, float c) {
+        Vec3 p;
+        p[k] = a;
+        p[(k + 1) % 3] = b;
+        p[(k + 2) % 3] = c;
+        return p;
+    };
+    for (int k = 0; k < 3; ++k)
+        for (float s : {1.0f, -1.0f}) {
+            // the face
+            FlatQuad(m, P(k, s * o, -i, -i), P(k, s * o, i, -i), P(k, s * o, i, i), P(k, s * o, -i, i));
+            // the two edges it shares with the next axis's faces
+            for (float t : {1.0f, -1.0f})
+                FlatQuad(m, P(k, s * o, t * i, -i), P(k, s * i, t * o, -i), P(k, s * i, t * o, i),
+                         P(k, s * o, t * i, i));
+        }
+    for (float x : {1.0f, -1.0f})
+        for (float y : {1.0f, -1.0f})
+            for (float z : {1.0f, -1.0f})
+                Tri(m, Vec3(x * o, y * i, z * i), Vec3(x * i, y * o, z * i), Vec3(x * i, y * i, z * o));
+    return m;
+}
+
+MeshData Torus(int segments, int sides) {
+    MeshData m;
+    const float major = 0.35f, minor = 0.15f;
+    for (int s = 0; s <= segments; ++s) {
+        float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        Vec3 dir(std::cos(a), 0, std::sin(a));
+        for (int k = 0; k <= sides; ++k) {
+            float b = 2 * kPi * static_cast<float>(k) / static_cast<float>(sides);
+            Vec3 n = dir * std::cos(b) + Vec3(0, std::sin(b), 0);
+            m.vertices.push_back({dir * major + n * minor, n,
+                                  {static_cast<float>(s) / segments, static_cast<float>(k) / sides}});
+        }
+    }
+    auto row = static_cast<uint32_t>(sides + 1);
+    for (int s = 0; s < segments; ++s)
+        for (int k = 0; k < sides; ++k) {
+            uint32_t a = static_cast<uint32_t>(s) * row + static_cast<uint32_t>(k), b = a + row;
+            m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    return m;
+}
+
 }  // namespace
 
 MeshData BuildShape(MeshRenderer::Shape shape, bool coarse) {
@@ -117,6 +260,12 @@ MeshData BuildShape(MeshRenderer::Shape shape, bool coarse) {
             Disc(m, -0.5f, 0.5f, false, segments);
             return m;
         }
+        case S::Bevel: return Bevel(0.09f);
+        case S::SawBlade: return SawBlade();
+        case S::Spike: return Spike();
+        case S::AxeBlade: return AxeBlade();
+        case S::Star: return Star();
+        case S::Torus: return coarse ? Torus(12, 6) : Torus(24, 10);
     }
     return Box();
 }

@@ -2,7 +2,9 @@
 // Triangle meshes of the procedural shapes, in the sizes the contact volumes
 // use: box 1x1x1, sphere of diameter 1, capsule and cylinder of radius 0.5
 // and height 2 along y, plane 1x1 on xz facing up, cone of radius 0.5 and
-// height 1 with its base at y = -0.5. All are centred on the origin.
+// height 1 with its base at y = -0.5; the obstacle shapes (bevelled box, saw
+// blade, spike, axe blade, star, torus) fill the unit box. All are centred on
+// the origin.
 
 #include <cstdint>
 #include <vector>

@@ -85,8 +85,9 @@ TEST_P(NextLevelPress, AsksForAnInterstitialAfterEveryThirdLevel) {
     content.SetLevel(templateName(c.levelBefore + 1), {});
     const char* levelKey = world1 ? "level" : "level2";
     std::string script = Preset({{levelKey, c.levelBefore}}, {{"world", c.world}, {"save", "save"}}) +
-                         PressEvery(30, 1150, 10, true);
-    auto run = RunGame(script, {.frames = 1200, .contentDir = content.dir});
+                         PressEvery(30, 550, 10, true);
+    // Long enough for one level and its prompt, too short to finish the next.
+    auto run = RunGame(script, {.frames = 600, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     EXPECT_EQ(Key(run, levelKey), c.levelBefore + 1);
     json request = run.FirstEvent("interstitialRequest", {{"reason", "finish"}});
@@ -113,8 +114,8 @@ TEST(NextLevelPress, FadesToBlackInFiveFramesAndThreeTenthsOfASecond) {
     ContentCopy content;
     content.SetLevel("w1_level01", {});
     content.SetLevel("w1_level02", {});
-    auto run = RunGame(Preset({}, {{"world", "world1"}}) + PressEvery(30, 1150, 10, true),
-                       {.frames = 1200, .contentDir = content.dir});
+    auto run = RunGame(Preset({}, {{"world", "world1"}}) + PressEvery(30, 550, 10, true),
+                       {.frames = 600, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     int restart = StateFrame(run, "Restart");
     auto fades = Loads(run, "next level after fade");
@@ -151,7 +152,7 @@ TEST(Finish, AHitInTheFrameOfTheFinishLetsTheFinishBranchRunOnce) {
         ContentCopy content;
         content.SetLevel("w1_level01", {LethalBlock(z)});
         auto run = RunGame(Preset({}, {{"world", "world1"}}) + PressEvery(30, 30, 1, true),
-                           {.frames = 1050, .contentDir = content.dir});
+                           {.frames = 400, .contentDir = content.dir});
         ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
         int finish = StateFrame(run, "Finish");
         int gameOver = StateFrame(run, "GameOver");

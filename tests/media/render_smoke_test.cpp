@@ -13,77 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/media/pictures.h"
 #include "tests/support/run_game.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgba;
-    bool ok() const { return width > 0; }
-    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-Picture Load(const std::string& path) {
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &n, 4);
-    if (!data) return {};
-    p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
-    stbi_image_free(data);
-    return p;
-}
-
-struct Stats {
-    double mean = 0, deviation = 0;
-    size_t colours = 0;
-};
-
-Stats Measure(const Picture& p, int y0 = 0, int y1 = -1) {
-    if (y1 < 0) y1 = p.height;
-    Stats s;
-    std::set<int> colours;
-    double sum = 0, sq = 0;
-    size_t n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const unsigned char* c = p.At(x, y);
-            double l = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
-            sum += l;
-            sq += l * l;
-            ++n;
-            colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
-        }
-    s.mean = sum / static_cast<double>(n);
-    s.deviation = std::sqrt(std::max(0.0, sq / static_cast<double>(n) - s.mean * s.mean));
-    s.colours = colours.size();
-    return s;
-}
-
-// Mean absolute difference per channel over rows [y0, y1).
-double Difference(const Picture& a, const Picture& b, int y0 = 0, int y1 = -1) {
-    if (y1 < 0) y1 = a.height;
-    double sum = 0;
-    size_t n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = 0; x < a.width; ++x)
-            for (int k = 0; k < 3; ++k) {
-                sum += std::abs(static_cast<int>(a.At(x, y)[k]) - static_cast<int>(b.At(x, y)[k]));
-                ++n;
-            }
-    return sum / static_cast<double>(n);
-}
-
-// Mesa's software rasteriser keeps a few allocations of its JIT code to the
-// end of the process, which LeakSanitizer (in sanitised builds) reports
-// without a usable stack; the renderer's child process runs without leak
-// checking, every other test keeps it.
-int Shell(const std::string& command) {
-    std::string env = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
-    return std::system((env + command).c_str());
-}
+using vt::test::Difference;
+using vt::test::Load;
+using vt::test::Measure;
+using vt::test::Picture;
+using vt::test::Shell;
+using vt::test::Stats;
 
 void ExpectNotBlank(const Picture& p, const std::string& what) {
     ASSERT_TRUE(p.ok()) << what << " was not written";
@@ -125,11 +67,12 @@ TEST(RenderSmoke, ScreenshotOfAFixtureSceneShowsItsParts) {
 TEST(RenderSmoke, OffScreenDemoShowsHomeRunSlowMotionAndFinish) {
     std::string dir = vt::test::MakeTempDir("vantrel-demo-test");
     // the game's content with one block beside the road, so that the run
-    // passes near an obstacle and slows down whatever the level's design
+    // passes near an obstacle and slows down whatever the level's design; far
+    // enough out that the shot comes before the first side shot turns the camera
     std::string content = dir + "/content";
     fs::copy(VANTREL_CONTENT_DIR, content, fs::copy_options::recursive);
     std::ofstream(content + "/scene/zz_block_beside_the_road.json")
-        << R"({"objects": [{"id": "smoke_block", "name": "SmokeBlock", "tag": "obstacle", "position": [3.2, 0.5, 30],
+        << R"({"objects": [{"id": "smoke_block", "name": "SmokeBlock", "tag": "obstacle", "position": [6.4, 0.5, 30],
               "components": [{"type": "MeshRenderer", "shape": "Box", "color": [0.9, 0.2, 0.2]}, {"type": "Obstacle"}]}]})";
     std::string out = dir + "/out.txt";
     int rc = Shell("env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR=" + dir + " " VANTREL_BINARY " --content " + content + " >" +

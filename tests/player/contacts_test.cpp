@@ -40,7 +40,8 @@ TEST(Coins, AddTenPointsForEveryPhysicsStepOfContact) {
     ContentCopy content;
     content.SetLevel("w1_level01", {Volume("coin", {0, 1, 12}, {0.6f, 0.6f, 0.2f}),
                                     Volume("coin", {0, 1, 20}, {0.6f, 0.6f, 0.2f})});
-    auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 400, .contentDir = content.dir});
+    // Both coins are behind the character and the finish still ahead.
+    auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 250, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     // Every step of contact raises the score by 10 as it happens.
     auto scores = run.Events("score");
@@ -89,7 +90,7 @@ TEST(Keys, CountTowardAGateAndGoWhole) {
 TEST(Bumper, ThrowsTheCharacterForwardAndHighAndItDiesOnLanding) {
     ContentCopy content;
     content.SetLevel("w1_level01", {Volume("bumper", {0, 0.2f, 15}, {2, 0.4f, 1})});
-    auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 420, .contentDir = content.dir});
+    auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 300, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     json bumped = run.FirstEvent("contact", {{"tag", "bumper"}, {"phase", "begin"}});
     ASSERT_FALSE(bumped.is_null());

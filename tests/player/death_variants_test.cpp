@@ -12,13 +12,16 @@ namespace {
 using nlohmann::json;
 
 constexpr float kObstacleZ = 12;
-// The run starts at about frame 100 and meets an obstacle at z 12 near frame 170;
+// The run starts at about frame 100 and meets an obstacle at z 12 near frame 130;
 // frame 260 is after the 0.8 s of the death and before the retry's load.
 constexpr int kAfterDeath = 260;
 // An object that carries an `Obstacle` slows the game to a tenth within 7
-// units, so the character reaches it near frame 720; frame 800 is after the
-// death's 0.8 s and before the retry's load (near frame 890).
-constexpr int kAfterSlowDeath = 800;
+// units, so the character reaches it near frame 290; frame 400 is after the
+// death's 0.8 s and before the retry's load (near frame 460).
+constexpr int kAfterSlowDeath = 400;
+// A frontal obstacle narrower than the gap between the side volumes, so that
+// only the character's own volume meets it, whatever the step of the run.
+const std::vector<float> kFrontal = {0.5f, 2, 1};
 
 json KnifeObstacle() { return {{"type", "Obstacle"}, {"knife", true}}; }
 
@@ -89,17 +92,17 @@ json Child(json parent, json child) {
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, DeathVariants,
     ::testing::Values(
-        Case{"obstacle", Volume("obstacle", {0, 1, kObstacleZ}), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
-        Case{"knife", Volume("obstacle", {0, 1, kObstacleZ}, {1, 2, 1}, {KnifeObstacle()}),
+        Case{"obstacle", Volume("obstacle", {0, 1, kObstacleZ}, kFrontal), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
+        Case{"knife", Volume("obstacle", {0, 1, kObstacleZ}, kFrontal, {KnifeObstacle()}),
              {"knife", {"fall"}, false, true, false, 0, 0, 0}, kAfterSlowDeath},
-        Case{"spinningaxe", Volume("spinningaxe", {0, 1, kObstacleZ}), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
-        Case{"last", Volume("last", {0, 1, kObstacleZ}), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
-        Case{"chainsaw", Volume("chainsaw", {0, 1, kObstacleZ}), {"chainsaw", {"fall"}, false, false, true, 0, 0, -0.8f}},
+        Case{"spinningaxe", Volume("spinningaxe", {0, 1, kObstacleZ}, kFrontal), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
+        Case{"last", Volume("last", {0, 1, kObstacleZ}, kFrontal), {"fall", {"fall"}, true, false, false, 0, 0, -0.8f}},
+        Case{"chainsaw", Volume("chainsaw", {0, 1, kObstacleZ}, kFrontal), {"chainsaw", {"fall"}, false, false, true, 0, 0, -0.8f}},
         Case{"trapdoor", Volume("trapdoor", {0, 0, kObstacleZ}, {2, 0.2f, 2}), {"trapdoor", {"fall"}, true, false, false, 0, -4.0f, 0, false}},
         // A timber saw's volume below the obstacle that owns the saw.
         Case{"timbersaw",
              Child({{"name", "TimberSaw"}, {"position", {0, 1, kObstacleZ}}, {"components", {KnifeObstacle()}}},
-                   Volume("timbersaw", {0, 0, 0})),
+                   Volume("timbersaw", {0, 0, 0}, kFrontal)),
              {"knife", {"fall"}, false, true, false, 0, 0, 0}, kAfterSlowDeath},
         // Struck on the left side only: the side fall slides the character to +x.
         Case{"left side", Volume("obstacle", {-1.05f, 1, kObstacleZ}, {1, 2, 0.4f}),

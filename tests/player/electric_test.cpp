@@ -30,7 +30,7 @@ json Henge(float z) {
 TEST(ElectricHit, FreezesShocksAndBlackensTheCharacterThenEndsTheRun) {
     ContentCopy content;
     content.SetLevel("w1_level01", {Henge(15)});
-    auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 1200, .contentDir = content.dir});
+    auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 700, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
 
     auto hits = run.Events("electricHit");

@@ -162,8 +162,13 @@ std::shared_ptr<Content> Content::Read(const std::string& dir) {
         fs::path p = fs::path(dir) / sub;
         std::error_code ec;
         if (!fs::is_directory(p, ec)) continue;
-        for (auto& e : fs::recursive_directory_iterator(p, ec))
-            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
+        for (auto& e : fs::recursive_directory_iterator(p, ec)) {
+            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+            // the level analyser's designed difficulty bands sit beside the
+            // levels they describe; they are no scene document
+            if (std::string(sub) == "levels" && e.path().filename() == kLevelBandsFile) continue;
+            files.push_back(e.path());
+        }
     }
     std::sort(files.begin(), files.end());
     if (files.empty()) errors.push_back(dir + ": no scene files under scene/ or levels/");

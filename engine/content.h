@@ -37,6 +37,9 @@ public:
     std::vector<std::string> errors;
 };
 
+// levels/bands.json: the level analyser's bands, not read as content.
+inline constexpr const char* kLevelBandsFile = "bands.json";
+
 class Content {
 public:
     struct SceneObject {
@@ -44,7 +47,8 @@ public:
         Json json;
     };
 
-    // Reads DIR/scene/*.json and DIR/levels/*.json (sorted by name). Checks
+    // Reads DIR/scene/*.json and DIR/levels/*.json (sorted by name; not
+    // levels/bands.json). Checks
     // the file structure; field values are checked when the engine builds
     // them. Throws ContentError.
     static std::shared_ptr<Content> Read(const std::string& dir);

@@ -106,6 +106,8 @@ public:
     // Uses already parsed content (tests, benchmarks).
     void UseContent(std::shared_ptr<const Content> content);
     const Content& content() const { return *content_; }
+    // The same content, to start other engines on it without reading it again.
+    std::shared_ptr<const Content> sharedContent() const { return content_; }
 
     // Loads the scene for the first time (before frame 1).
     void Start();

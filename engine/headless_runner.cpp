@@ -181,6 +181,21 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) {
         engine_->events().Log(engine_->store().recoveryMessage());
     }
     engine_->LoadContent();
+    Begin();
+}
+
+GameSession::GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed) {
+    script_ = ParseScript(script);
+    EngineConfig config;
+    config.contentDir = content->dir;
+    config.seed = seed;
+    config.headless = true;
+    engine_ = std::make_unique<Engine>(config);
+    engine_->UseContent(std::move(content));
+    Begin();
+}
+
+void GameSession::Begin() {
     // frame 0: store writes before the first scene load
     while (nextEvent_ < script_.size() && script_[nextEvent_].frame == 0) {
         const PlatformEvent& e = script_[nextEvent_++].event;

@@ -59,12 +59,20 @@ Json MakeDump(Engine& engine);
 class GameSession {
 public:
     explicit GameSession(const RunnerOptions& options, bool headless);
+    // A headless session on content already read and checked, with the store
+    // in memory and the script as text: one of many runs in one process
+    // (call ResetProcessState() first so it starts as a fresh process would).
+    // Throws std::runtime_error for a bad script line.
+    GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed);
     Engine& engine() { return *engine_; }
     const std::vector<ScriptEvent>& script() const { return script_; }
     // Posts the script's events for `frame` (and releases of the clicks of frame - 1).
     void PostScriptEvents(int frame);
 
 private:
+    // Frame 0's store writes, then the first scene load.
+    void Begin();
+
     std::unique_ptr<Engine> engine_;
     std::vector<ScriptEvent> script_;
     size_t nextEvent_ = 0;

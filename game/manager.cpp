@@ -9,6 +9,7 @@
 #include "engine/mesh_renderer.h"
 #include "engine/skybox.h"
 #include "engine/ui.h"
+#include "engine/process_state.h"
 #include "game/saved_keys.h"
 #include "levels/level_generator.h"
 #include "obstacles/obstacle.h"
@@ -293,6 +294,12 @@ void Manager::DescribeFields(vt::FieldTable<Manager>& t) {
 }
 
 VT_REGISTER(Manager, -100)
+VT_PROCESS_STATE_RESET([] {
+    Manager::Logic::gameOverGlobal = false;
+    Manager::Logic::audioSystem = false;
+    Manager::Logic::intertitialLoad = false;
+    Manager::Logic::intertitialLoadViaDead = false;
+})
 
 // --- creation-time set-up ------------------------------------------------------------
 

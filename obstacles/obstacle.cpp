@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/process_state.h"
 #include "game/manager.h"
 
 using vt::Vec3;
@@ -238,6 +239,12 @@ void Obstacle::DescribeFields(vt::FieldTable<Obstacle>& t) {
     t.Validate(CheckKindReferences);
 }
 VT_REGISTER(Obstacle, 0)
+VT_PROCESS_STATE_RESET([] {
+    Obstacle::managerSideSlowShootCamera = false;
+    Obstacle::motionRotateOnce = false;
+    Obstacle::lastObstacleSign = false;
+    Obstacle::currentKeyTotalTouch = 0;
+})
 
 // --- creation and start-up ----------------------------------------------------------
 

@@ -5,6 +5,7 @@
 
 #include "engine/dump_sections.h"
 #include "engine/engine.h"
+#include "engine/process_state.h"
 #include "platform/curl_http_client.h"
 #include "platform/game_services.h"
 #include "platform/house_ads.h"
@@ -115,6 +116,12 @@ void ConfigurePlatform(PlatformConfig config) {
     GameServices::Instance().Reset();
     GameServices::Instance().Configure(std::move(games));
 }
+
+// A fresh process has fresh services: the same settings, nothing loaded,
+// shown, planned or signed in, and the wall clock at its start.
+VT_PROCESS_STATE_RESET([] {
+    if (Current()) ConfigurePlatform(Current()->config);
+})
 
 void ConfigurePlatformForRun(const std::string& contentDir, const std::string& dataDir,
                              const std::vector<std::string>& settingOverrides, bool headless) {

@@ -8,6 +8,7 @@
 #include "engine/effects.h"
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
+#include "engine/process_state.h"
 #include "game/manager.h"
 #include "obstacles/obstacle.h"
 #include "player/player_side_fall.h"
@@ -54,6 +55,11 @@ void Player::DescribeFields(vt::FieldTable<Player>& t) {
     t.Operation("ThunderManager", &Player::ThunderManager);
 }
 VT_REGISTER(Player, 0)
+VT_PROCESS_STATE_RESET([] {
+    Player::coinTouch = false;
+    Player::bumperPlayerTouch = false;
+    Player::keyTouch = false;
+})
 
 void Player::OnFirstFrame() {
     thisRb = object().Get<vt::Body>();

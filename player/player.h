@@ -121,6 +121,7 @@ private:
     struct OngoingContact {
         vt::Ref<vt::ContactVolume> volume;
         std::string tag;
+        std::string object;  // the name reported with it
         uint64_t step = 0;
     };
     std::vector<OngoingContact> contacts_;
@@ -133,3 +134,11 @@ template <>
 struct vt::EnumInfo<Player::EletricColorEffect> {
     static inline const EnumEntries entries{{"White", 0}, {"Black", 1}};
 };
+
+// The obstacle a touched volume belongs to: the `Obstacle` on the volume's
+// object or on the nearest object above it; null when there is none.
+Obstacle* ObstacleOnOrAbove(vt::ContactVolume& volume);
+// The name the events give what was touched: that obstacle's object, else
+// the touched object itself.
+const std::string& TouchedName(vt::ContactVolume& volume);
+

@@ -16,12 +16,6 @@
 namespace {
 Obstacle* ObstacleOn(vt::ContactVolume& volume) { return volume.object().Get<Obstacle>(); }
 
-Obstacle* ObstacleOnOrAbove(vt::ContactVolume& volume) {
-    for (vt::Object* o = &volume.object(); o; o = o->parent())
-        if (Obstacle* obstacle = o->Get<Obstacle>()) return obstacle;
-    return nullptr;
-}
-
 // The tags the character reacts to; contacts with anything else are not reported.
 bool IsKnownTag(std::string_view tag) {
     for (std::string_view known : {"obstacle", "spinningaxe", "last", "chainsaw", "coin", "trapdoor", "destination",
@@ -30,6 +24,17 @@ bool IsKnownTag(std::string_view tag) {
     return false;
 }
 }  // namespace
+
+Obstacle* ObstacleOnOrAbove(vt::ContactVolume& volume) {
+    for (vt::Object* o = &volume.object(); o; o = o->parent())
+        if (Obstacle* obstacle = o->Get<Obstacle>()) return obstacle;
+    return nullptr;
+}
+
+const std::string& TouchedName(vt::ContactVolume& volume) {
+    Obstacle* obstacle = ObstacleOnOrAbove(volume);
+    return obstacle ? obstacle->object().name : volume.object().name;
+}
 
 void Player::NoteContact(vt::ContactVolume& other, bool begin) {
     const std::string& tag = other.object().tag;
@@ -40,8 +45,8 @@ void Player::NoteContact(vt::ContactVolume& other, bool begin) {
             return;
         }
     if (!begin) return;  // under way before this character was created
-    contacts_.push_back({vt::Ref<vt::ContactVolume>(&other), tag, physicsSteps_});
-    engine().events().Emit("contact", {{"tag", tag}, {"phase", "begin"}});
+    contacts_.push_back({vt::Ref<vt::ContactVolume>(&other), tag, TouchedName(other), physicsSteps_});
+    engine().events().Emit("contact", {{"tag", tag}, {"phase", "begin"}, {"object", contacts_.back().object}});
 }
 
 // A touch the latest physics step did not deliver has ended (its volume may
@@ -49,7 +54,7 @@ void Player::NoteContact(vt::ContactVolume& other, bool begin) {
 void Player::ReportEndedContacts() {
     std::erase_if(contacts_, [this](const OngoingContact& c) {
         if (c.step == physicsSteps_) return false;
-        engine().events().Emit("contact", {{"tag", c.tag}, {"phase", "end"}});
+        engine().events().Emit("contact", {{"tag", c.tag}, {"phase", "end"}, {"object", c.object}});
         return true;
     });
 }

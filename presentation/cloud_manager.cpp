@@ -1,6 +1,7 @@
 #include "presentation/cloud_manager.h"
 
 #include "engine/dump_sections.h"
+#include "engine/process_state.h"
 
 void CloudManager::CloudModel::DescribeFields(vt::FieldTable<CloudModel>& t) {
     t.Field("modelA", &CloudModel::modelA);
@@ -10,6 +11,11 @@ void CloudManager::CloudModel::DescribeFields(vt::FieldTable<CloudModel>& t) {
 
 void CloudManager::DescribeFields(vt::FieldTable<CloudManager>& t) { t.Field("cloudModel", &CloudManager::cloudModel); }
 VT_REGISTER(CloudManager, 0)
+VT_PROCESS_STATE_RESET([] {
+    CloudManager::modelACondition = false;
+    CloudManager::modelBCondition = false;
+    CloudManager::modelCCondition = false;
+})
 
 void CloudManager::CloudModelDefinition() {
     if (cloudModel.modelA) {

@@ -3,6 +3,7 @@
 #include "engine/audio_source.h"
 #include "engine/dump_sections.h"
 #include "engine/engine.h"
+#include "engine/process_state.h"
 #include "game/manager.h"
 
 namespace {
@@ -42,6 +43,11 @@ VT_REGISTER(Singleton, 0)
 
 Singleton* Singleton::Instance() { return instance && vt::handles::Resolve(instanceHandle) ? instance : nullptr; }
 
+void Singleton::ResetInstance() {
+    instance = nullptr;
+    instanceHandle = {};
+}
+
 void Singleton::OnCreate() { KeepAliveCheck(*this, instance, instanceHandle, "bgm1", &Manager::audioListenerBGM); }
 
 void Singleton2::DescribeFields(vt::FieldTable<Singleton2>& t) { t.Field("manager", &Singleton2::manager); }
@@ -49,4 +55,14 @@ VT_REGISTER(Singleton2, 0)
 
 Singleton2* Singleton2::Instance() { return instance && vt::handles::Resolve(instanceHandle) ? instance : nullptr; }
 
+void Singleton2::ResetInstance() {
+    instance = nullptr;
+    instanceHandle = {};
+}
+
 void Singleton2::OnCreate() { KeepAliveCheck(*this, instance, instanceHandle, "bgm2", &Manager::audioListenerBGM2); }
+
+VT_PROCESS_STATE_RESET([] {
+    Singleton::ResetInstance();
+    Singleton2::ResetInstance();
+})

@@ -17,6 +17,8 @@ public:
 
     // The kept object, or null when there is none (or it has gone with its engine).
     static Singleton* Instance();
+    // Forgets the kept object, as a new process starts without one.
+    static void ResetInstance();
     void OnCreate() override;
 
     static void DescribeFields(vt::FieldTable<Singleton>& t);
@@ -32,6 +34,8 @@ public:
     vt::Ref<Manager> manager;
 
     static Singleton2* Instance();
+    // Forgets the kept object, as a new process starts without one.
+    static void ResetInstance();
     void OnCreate() override;
 
     static void DescribeFields(vt::FieldTable<Singleton2>& t);

@@ -1,94 +1,137 @@
 #include "apps/vantrel-levels/level_report.h"
 
+#include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "apps/vantrel-levels/report_plot.h"
 
 namespace vt::levels {
 
-Summary Summarise(const LevelSweep& s) {
-    Summary sum;
-    int run = 0;
-    for (size_t i = 0; i < s.played; ++i) {
-        if (s.runs[i].outcome == Outcome::Win) {
-            ++sum.wins;
-            sum.longestWindow = std::max(sum.longestWindow, ++run);
-            if (sum.firstWin < 0) sum.firstWin = s.runs[i].pressFrame;
-        } else {
-            run = 0;
-        }
-    }
-    sum.winShare = s.played ? static_cast<double>(sum.wins) / static_cast<double>(s.played) : 0;
-    sum.rating = sum.wins == 0          ? "not winnable"
-                 : sum.winShare >= 0.5  ? "easy"
-                 : sum.winShare >= 0.25 ? "medium"
-                 : sum.winShare >= 0.1  ? "hard"
-                                        : "very hard";
-    return sum;
+namespace {
+
+std::string Fixed(double v, int decimals) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
 }
 
-void WriteReport(const std::vector<LevelSweep>& sweeps, const SweepOptions& options, const std::string& folder) {
-    nlohmann::json report = nlohmann::json::object();
-    report["pressMoments"] = {{"first", options.firstPress}, {"last", options.lastPress}, {"step", options.step}};
-    report["levels"] = nlohmann::json::array();
-    std::ofstream md(folder + "/report.md");
-    md << "| level | winning moments | share | longest window (moments) | first win (frame) | rating |\n";
-    md << "|---|---|---|---|---|---|\n";
-    for (const auto& s : sweeps) {
-        Summary sum = Summarise(s);
-        nlohmann::json runs = nlohmann::json::array();
-        for (size_t i = 0; i < s.played; ++i) {
-            const RunResult& r = s.runs[i];
-            nlohmann::json jr = {{"press", r.pressFrame}, {"outcome", OutcomeName(r.outcome)}, {"endFrame", r.endFrame}};
-            if (!r.deathTag.empty()) jr["killedBy"] = r.deathTag;
-            if (!r.deathVariant.empty()) jr["death"] = r.deathVariant;
-            runs.push_back(jr);
-        }
-        report["levels"].push_back({{"level", s.level.Name()},
-                                    {"wins", sum.wins},
-                                    {"played", s.played},
-                                    {"winShare", sum.winShare},
-                                    {"longestWindow", sum.longestWindow},
-                                    {"firstWin", sum.firstWin},
-                                    {"rating", sum.rating},
-                                    {"runs", runs}});
-        char share[16];
-        std::snprintf(share, sizeof share, "%.0f%%", sum.winShare * 100);
-        md << "| " << s.level.Name() << " | " << sum.wins << "/" << s.played << " | " << share << " | "
-           << sum.longestWindow << " | " << (sum.firstWin < 0 ? std::string("-") : std::to_string(sum.firstWin))
-           << " | " << sum.rating << " |\n";
-    }
-    std::ofstream(folder + "/report.json") << report.dump(2) << "\n";
+std::string Join(const std::vector<std::string>& items, const char* sep = ", ") {
+    std::string out;
+    for (const auto& i : items) out += (out.empty() ? "" : sep) + i;
+    return out;
+}
 
-    // one row per level, one cell per press moment
-    const int cell = 8;
-    size_t columns = 1;
-    for (const auto& s : sweeps) columns = std::max(columns, s.runs.size());
-    int w = static_cast<int>(columns) * cell, h = static_cast<int>(sweeps.size()) * cell;
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 3, 40);
-    for (size_t row = 0; row < sweeps.size(); ++row) {
-        const auto& s = sweeps[row];
-        for (size_t col = 0; col < s.runs.size(); ++col) {
-            unsigned char c[3] = {70, 70, 70};  // not played
-            if (col < s.played) {
-                switch (s.runs[col].outcome) {
-                    case Outcome::Win: c[0] = 40, c[1] = 190, c[2] = 80; break;
-                    case Outcome::Death: c[0] = 200, c[1] = 50, c[2] = 50; break;
-                    case Outcome::Timeout: c[0] = 220, c[1] = 180, c[2] = 40; break;
-                    case Outcome::Failed: c[0] = 120, c[1] = 0, c[2] = 160; break;
-                }
-            }
-            for (int y = 1; y < cell; ++y)
-                for (int x = 1; x < cell; ++x) {
-                    size_t p = ((row * cell + y) * static_cast<size_t>(w) + col * cell + x) * 3;
-                    pixels[p] = c[0], pixels[p + 1] = c[1], pixels[p + 2] = c[2];
-                }
-        }
+nlohmann::json SpreadJson(const Spread& s) {
+    if (!s.count) return nullptr;
+    return {{"min", s.min}, {"median", s.median}, {"max", s.max}, {"count", s.count}};
+}
+
+std::string SpreadText(const Spread& s) {
+    if (!s.count) return "-";
+    return Fixed(s.median, 1) + " (" + Fixed(s.min, 1) + "-" + Fixed(s.max, 1) + ")";
+}
+
+std::string Deaths(const LevelSummary& s) {
+    std::vector<std::string> parts;
+    for (const auto& [o, n] : s.deathsByObstacle) parts.push_back((o.empty() ? "unnamed" : o) + " " + std::to_string(n));
+    return parts.empty() ? "-" : Join(parts);
+}
+
+std::string Variants(const LevelSummary& s) {
+    std::vector<std::string> parts;
+    for (const auto& [v, n] : s.deathVariants) parts.push_back(v + " " + std::to_string(n));
+    return parts.empty() ? "-" : Join(parts);
+}
+
+nlohmann::json LevelJson(const LevelReport& l) {
+    const LevelSummary& s = l.summary;
+    nlohmann::json seeds = nlohmann::json::array();
+    for (const SeedShare& seed : s.seeds)
+        seeds.push_back({{"seed", seed.seed},
+                         {"wins", seed.wins},
+                         {"played", seed.played},
+                         {"share", seed.share},
+                         {"longestWindow", seed.longestWindow}});
+    nlohmann::json j = {{"level", s.level.Name()},
+                        {"template", s.facts.templateId},
+                        {"share", s.lowest.share},
+                        {"lowestSeed", s.lowest.seed},
+                        {"wins", s.lowest.wins},
+                        {"played", s.lowest.played},
+                        {"longestWindow", s.lowest.longestWindow},
+                        {"seeds", seeds},
+                        {"randomPicks", s.facts.randomPicks},
+                        {"kinds", s.facts.kinds},
+                        {"variants", s.facts.variants},
+                        {"obstacles", s.facts.obstacles},
+                        {"runSeconds", SpreadJson(s.runSeconds)},
+                        {"slowSeconds", SpreadJson(s.slowSeconds)},
+                        {"deathsByObstacle", s.deathsByObstacle},
+                        {"deathVariants", s.deathVariants},
+                        {"unfinished", s.unfinished},
+                        {"failures", l.failures}};
+    j["band"] = s.band ? nlohmann::json{{"min", s.band->min}, {"max", s.band->max}} : nlohmann::json();
+    if (s.framingMeasured)
+        j["framing"] = {{"slowFrames", s.framing.slowFrames},
+                        {"framedFrames", s.framing.framedFrames},
+                        {"framedShare", s.FramedShare()},
+                        {"nearPlaneFrames", s.framing.nearPlaneFrames},
+                        {"runsWithNearPlane", s.framingRunsWithNearPlane},
+                        {"firstMiss", s.framing.firstMiss},
+                        {"firstNearPlane", s.framing.firstNearPlane}};
+    nlohmann::json runs = nlohmann::json::array();
+    for (const RunResult& r : l.runs) runs.push_back(ToJson(r));
+    j["runs"] = runs;
+    return j;
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!(out << text)) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+void WriteReport(const std::vector<LevelReport>& levels, const ReportHeader& header, const std::string& folder) {
+    nlohmann::json report = {{"pressMoments", {{"first", header.firstPress}, {"last", header.lastPress}, {"step", header.step}}},
+                             {"seeds", header.seeds},
+                             {"framing", header.framing},
+                             {"seconds", header.seconds},
+                             {"workers", header.workers}};
+    report["levels"] = nlohmann::json::array();
+    for (const LevelReport& l : levels) report["levels"].push_back(LevelJson(l));
+    WriteFile(folder + "/report.json", report.dump(1) + "\n");
+
+    std::ostringstream md;
+    md << "# Level analysis\n\n";
+    md << "Press moments: frames " << header.firstPress << "-" << header.lastPress << " after the level opened, "
+       << header.step << " apart; seeds";
+    for (unsigned long seed : header.seeds) md << " " << seed;
+    md << " (levels with random layout picks: the lowest share over the seeds).\n\n";
+    md << "| level | share | band | longest window (frames) | kinds | obstacles | won run s: median (min-max) | "
+          "slow motion s: median (min-max) | deaths per obstacle | death variants |";
+    if (header.framing) md << " framed | near plane (frames) |";
+    md << " check |\n|---|---|---|---|---|---|---|---|---|---|";
+    if (header.framing) md << "---|---|";
+    md << "---|\n";
+    for (const LevelReport& l : levels) {
+        const LevelSummary& s = l.summary;
+        md << "| " << s.level.Name() << " | " << Fixed(s.lowest.share * 100, 0) << " % | "
+           << (s.band ? Fixed(s.band->min, 0) + "-" + Fixed(s.band->max, 0) + " %" : std::string("-")) << " | "
+           << s.lowest.longestWindow << " | " << Join(s.facts.kinds) << " | " << s.facts.obstacles.size() << " | "
+           << SpreadText(s.runSeconds) << " | " << SpreadText(s.slowSeconds) << " | " << Deaths(s) << " | "
+           << Variants(s) << " |";
+        if (header.framing)
+            md << " " << (s.framingMeasured ? Fixed(s.FramedShare() * 100, 0) + " %" : std::string("-")) << " | "
+               << s.framing.nearPlaneFrames << " |";
+        md << " " << (l.failures.empty() ? std::string("ok") : Join(l.failures, "; ")) << " |\n";
     }
-    stbi_write_png((folder + "/report.png").c_str(), w, h, 3, pixels.data(), w * 3);
+    WriteFile(folder + "/report.md", md.str());
+    WritePlot(levels, folder + "/report.png");
 }
 
 }  // namespace vt::levels

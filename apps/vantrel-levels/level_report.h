@@ -1,30 +1,30 @@
 #pragma once
-// The level analysis report: a JSON file, a Markdown difficulty table and a
-// picture with one row per level and one cell per press moment.
+// The level analysis report in a folder: report.md (the table of every
+// level), report.json (the same numbers with every run) and report.png (the
+// share of every level against its band).
 
 #include <string>
 #include <vector>
 
-#include "apps/vantrel-levels/level_sweep.h"
+#include "apps/vantrel-levels/level_summary.h"
 
 namespace vt::levels {
 
-struct LevelSweep {
-    LevelId level;
-    std::vector<RunResult> runs;  // one per press moment, in order
-    size_t played = 0;            // runs actually played (fewer with --first-win)
+struct ReportHeader {
+    int firstPress = 1, lastPress = 240, step = 1;
+    std::vector<unsigned long> seeds;
+    bool framing = false;
+    double seconds = 0;  // time the sweep took
+    int workers = 1;
 };
 
-struct Summary {
-    int wins = 0;
-    int longestWindow = 0;   // consecutive winning moments
-    int firstWin = -1;       // press frame of the first win
-    double winShare = 0;
-    const char* rating = "";  // easy, medium, hard, very hard, not winnable
+struct LevelReport {
+    LevelSummary summary;
+    std::vector<RunResult> runs;
+    std::vector<std::string> failures;  // what --check found
 };
 
-Summary Summarise(const LevelSweep& sweep);
-
-void WriteReport(const std::vector<LevelSweep>& sweeps, const SweepOptions& options, const std::string& folder);
+// Throws std::runtime_error when a file cannot be written.
+void WriteReport(const std::vector<LevelReport>& levels, const ReportHeader& header, const std::string& folder);
 
 }  // namespace vt::levels

@@ -1,33 +1,46 @@
-// vantrel-levels: plays every level headless across a sweep of press
-// moments and reports which moments win, with a difficulty table and a
-// picture of it. Exits 1 when a level has no winning moment.
+// vantrel-levels: the level designer's tool. Plays every chosen level once
+// per press moment (in this process, on content read once, on all cores),
+// stops each run at its outcome and writes the report; --check holds every
+// level to its band and the level rules. See README.md, "Level analysis".
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
+#include "apps/vantrel-levels/bands.h"
+#include "apps/vantrel-levels/level_facts.h"
 #include "apps/vantrel-levels/level_report.h"
-#include "apps/vantrel-levels/level_sweep.h"
+#include "apps/vantrel-levels/sweep_pool.h"
+#include "engine/content.h"
+#include "engine/demo_moment.h"
+#include "engine/engine.h"
+#include "platform/services.h"
 
 namespace fs = std::filesystem;
 using namespace vt::levels;
 
 namespace {
 
-// "w1", "w2", "w1:3", "w2:1-5"
+// "w1", "w2", "w1:3", "w2:1-5", comma-separated
 bool ParseLevels(const std::string& spec, std::vector<LevelId>& out) {
     std::stringstream ss(spec);
     std::string part;
     while (std::getline(ss, part, ',')) {
         int world = 0, first = 0, last = 0;
-        if (std::sscanf(part.c_str(), "w%d:%d-%d", &world, &first, &last) == 3) {
-        } else if (std::sscanf(part.c_str(), "w%d:%d", &world, &first) == 2) {
+        char end = 0;
+        if (std::sscanf(part.c_str(), "w%d:%d-%d%c", &world, &first, &last, &end) == 3) {
+        } else if (std::sscanf(part.c_str(), "w%d:%d%c", &world, &first, &end) == 2) {
             last = first;
-        } else if (std::sscanf(part.c_str(), "w%d", &world) == 1) {
+        } else if (std::sscanf(part.c_str(), "w%d%c", &world, &end) == 1) {
             first = 1;
             last = world == 1 ? 30 : 20;
         } else {
@@ -35,94 +48,222 @@ bool ParseLevels(const std::string& spec, std::vector<LevelId>& out) {
         }
         int count = world == 1 ? 30 : world == 2 ? 20 : 0;
         if (count == 0 || first < 1 || last > count || first > last) return false;
-        for (int i = first; i <= last; ++i) out.push_back({world, i - 1});
+        for (int i = first; i <= last; ++i)
+            if (std::find(out.begin(), out.end(), LevelId{world, i - 1}) == out.end()) out.push_back({world, i - 1});
     }
     return !out.empty();
 }
 
-std::string DefaultBinary(const char* argv0) {
-    fs::path self = fs::absolute(argv0).parent_path() / "vantrel";
-    return self.string();
+// A progress bar on stderr, when it is a terminal.
+class Progress {
+public:
+    Progress() : shown_(isatty(STDERR_FILENO)), start_(Clock::now()) {}
+    void Update(size_t done, size_t total) {
+        if (!shown_) return;
+        auto now = Clock::now();
+        if (done != total && now - last_ < std::chrono::milliseconds(100)) return;
+        last_ = now;
+        const int width = 40;
+        int filled = total ? static_cast<int>(width * done / total) : width;
+        double seconds = std::chrono::duration<double>(now - start_).count();
+        std::fprintf(stderr, "\r  [%s%s] %zu/%zu runs, %.0f s ", std::string(filled, '#').c_str(),
+                     std::string(width - filled, '.').c_str(), done, total, seconds);
+        if (done == total) std::fprintf(stderr, "\n");
+        std::fflush(stderr);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool shown_;
+    Clock::time_point start_, last_{};
+};
+
+// The middle of the longest run of winning moments, or -1.
+int MiddleOfLongestWindow(const std::vector<RunResult>& runs) {
+    int bestStart = -1, bestLength = 0;
+    for (size_t i = 0; i < runs.size();) {
+        if (runs[i].outcome != Outcome::Win) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < runs.size() && runs[j].outcome == Outcome::Win) ++j;
+        if (static_cast<int>(j - i) > bestLength) {
+            bestLength = static_cast<int>(j - i);
+            bestStart = static_cast<int>(i);
+        }
+        i = j;
+    }
+    return bestStart < 0 ? -1 : runs[bestStart + bestLength / 2].spec.pressFrame;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Vantrel level analysis"};
-    SweepOptions options;
-    options.binary = DefaultBinary(argv[0]);
+    CLI::App app{"Vantrel level analysis: plays every level across a sweep of press moments"};
     std::string levels = "w1,w2";
     std::string out = "level-report";
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::string contentDir = VANTREL_CONTENT_DIR;
+    std::string bandsPath;
+    std::string demoPath;
+    std::string demoLevel = "w1:1";
+    int firstPress = 1, lastPress = 240, step = 1;
+    unsigned long seed = 1;
+    int seeds = 1;
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    bool check = false;
+    RunSettings settings;
     app.add_option("--levels", levels, "levels to play: w1, w2, w1:3, w2:1-5 (comma-separated)");
-    app.add_option("--binary", options.binary, "the vantrel executable");
-    app.add_option("--content", options.contentDir, "content folder (default: the game's own)");
-    app.add_option("--first", options.firstPress, "first press moment, in frames after the level opens");
-    app.add_option("--last", options.lastPress, "last press moment");
-    app.add_option("--step", options.step, "frames between press moments")->check(CLI::PositiveNumber);
-    app.add_option("--max-frames", options.maxFrames, "frames a run may take");
-    app.add_flag("--first-win", options.stopAtFirstWin, "stop sweeping a level at its first winning moment");
-    app.add_option("--jobs", jobs, "runs at once");
-    app.add_option("--out", out, "folder for report.json, report.md and report.png");
+    app.add_option("--first", firstPress, "first press moment, frames after the level opened")->check(CLI::PositiveNumber);
+    app.add_option("--last", lastPress, "last press moment")->check(CLI::PositiveNumber);
+    app.add_option("--step", step, "frames between press moments")->check(CLI::PositiveNumber);
+    app.add_option("--seed", seed, "seed of the game's random generator");
+    app.add_option("--seeds", seeds, "levels with random layout picks play on seeds SEED .. SEED+N-1")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--jobs", jobs, "worker processes (default: every core)")->check(CLI::Range(1, 1024));
+    app.add_option("--out", out, "folder for report.md, report.json and report.png");
+    app.add_option("--content", contentDir, "content folder (default: the game's own)");
+    app.add_option("--max-frames", settings.maxFrames, "frames a run may take before it counts as a time-out")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("--check", check, "exit 1 when a level breaks its band or a level rule");
+    app.add_option("--bands", bandsPath, "the bands file (default: CONTENT/levels/bands.json)");
+    app.add_flag("--framing", settings.framing, "measure the camera's framing (and hold --check to it)");
+    app.add_option("--demo", demoPath, "also find the off-screen demo's winning press and write it to this file");
+    app.add_option("--demo-level", demoLevel, "the demo's level (default w1:1)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
-    std::vector<LevelId> ids;
+    if (firstPress > lastPress) {
+        std::cerr << "vantrel-levels: --first " << firstPress << " is after --last " << lastPress << "\n";
+        return 2;
+    }
+    std::vector<LevelId> ids, demoIds;
     if (!ParseLevels(levels, ids)) {
-        std::cerr << "vantrel-levels: bad --levels '" << levels << "'\n";
+        std::cerr << "vantrel-levels: bad --levels '" << levels << "' (w1, w2, w1:3, w2:1-5)\n";
         return 2;
     }
-    if (!fs::exists(options.binary)) {
-        std::cerr << "vantrel-levels: no game binary at " << options.binary << " (use --binary)\n";
+    if (!demoPath.empty() && (!ParseLevels(demoLevel, demoIds) || demoIds.size() != 1)) {
+        std::cerr << "vantrel-levels: bad --demo-level '" << demoLevel << "' (one level: w1:1)\n";
         return 2;
     }
-    std::vector<int> moments;
-    for (int f = options.firstPress; f <= options.lastPress; f += options.step) moments.push_back(f);
+    if (bandsPath.empty()) bandsPath = (fs::path(contentDir) / "levels" / vt::kLevelBandsFile).string();
 
-    std::vector<LevelSweep> sweeps(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i) {
-        sweeps[i].level = ids[i];
-        sweeps[i].runs.resize(moments.size());
-        for (size_t m = 0; m < moments.size(); ++m) sweeps[i].runs[m].pressFrame = moments[m];
+    // the content, read and checked once; the services as a fresh headless run has them
+    std::shared_ptr<const vt::Content> content;
+    try {
+        vt::platform::PlatformConfig platform;
+        platform.settings = vt::platform::LoadSettings(contentDir, "", {});
+        vt::platform::ConfigurePlatform(std::move(platform));
+        vt::EngineConfig config;
+        config.contentDir = contentDir;
+        vt::Engine reader(config);
+        reader.LoadContent();
+        content = reader.sharedContent();
+    } catch (const vt::ContentError& e) {
+        std::cerr << "vantrel-levels: the content has errors:\n" << e.what();
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "vantrel-levels: " << e.what() << "\n";
+        return 2;
     }
-    // With --first-win each level is swept in order by one worker; otherwise
-    // every (level, moment) pair is its own job.
-    std::atomic<size_t> next{0};
-    size_t total = options.stopAtFirstWin ? ids.size() : ids.size() * moments.size();
-    auto worker = [&] {
-        for (size_t job = next++; job < total; job = next++) {
-            if (options.stopAtFirstWin) {
-                LevelSweep& s = sweeps[job];
-                for (size_t m = 0; m < moments.size(); ++m) {
-                    s.runs[m] = PlayOnce(options, s.level, moments[m]);
-                    s.played = m + 1;
-                    if (s.runs[m].outcome == Outcome::Win) break;
-                }
-            } else {
-                LevelSweep& s = sweeps[job / moments.size()];
-                size_t m = job % moments.size();
-                s.runs[m] = PlayOnce(options, s.level, moments[m]);
-            }
+    std::optional<Bands> bands;
+    try {
+        if (check || fs::exists(bandsPath)) bands = Bands::Read(bandsPath);
+    } catch (const std::exception& e) {
+        std::cerr << "vantrel-levels: " << e.what() << "\n";
+        if (check) return 2;
+    }
+    std::vector<LevelFacts> facts;
+    try {
+        for (const LevelId& id : ids) facts.push_back(ReadLevelFacts(*content, id));
+    } catch (const std::exception& e) {
+        std::cerr << "vantrel-levels: " << e.what() << "\n";
+        return 2;
+    }
+
+    std::vector<unsigned long> seedList;
+    for (int i = 0; i < seeds; ++i) seedList.push_back(seed + static_cast<unsigned long>(i));
+    std::vector<RunSpec> specs;
+    for (size_t l = 0; l < ids.size(); ++l)
+        for (unsigned long s : seedList) {
+            if (s != seed && !facts[l].randomPicks) continue;
+            for (int f = firstPress; f <= lastPress; f += step) specs.push_back({ids[l], f, s, Route::Restart});
         }
-    };
-    if (!options.stopAtFirstWin)
-        for (auto& s : sweeps) s.played = moments.size();
-    std::vector<std::thread> pool;
-    for (unsigned j = 0; j < jobs; ++j) pool.emplace_back(worker);
-    for (auto& t : pool) t.join();
+    vt::DemoMoment demo;
+    const size_t demoFirst = specs.size();
+    if (!demoPath.empty()) {
+        demo.world = demoIds[0].world;
+        demo.level = demoIds[0].index + 1;
+        for (int f = firstPress; f <= lastPress; f += step)
+            specs.push_back({demoIds[0], demo.playFrame + f, seed, Route::FromHome});
+    }
+
+    auto started = std::chrono::steady_clock::now();
+    Progress progress;
+    std::vector<RunResult> results;
+    try {
+        results = PlayAll(content, specs, settings, jobs, [&](size_t d, size_t t) { progress.Update(d, t); });
+    } catch (const std::exception& e) {
+        std::cerr << "vantrel-levels: " << e.what() << "\n";
+        return 2;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    std::vector<LevelReport> reports;
+    bool failed = false;
+    for (size_t l = 0; l < ids.size(); ++l) {
+        LevelReport report;
+        for (size_t i = 0; i < demoFirst; ++i)
+            if (specs[i].level == ids[l]) report.runs.push_back(results[i]);
+        report.summary = Summarise(ids[l], facts[l], report.runs, step);
+        if (bands)
+            if (const Band* b = bands->Find(ids[l])) report.summary.band = *b;
+        if (check) report.failures = CheckLevel(report.summary, settings.framing);
+        failed = failed || !report.failures.empty();
+        reports.push_back(std::move(report));
+    }
 
     std::error_code ec;
     fs::create_directories(out, ec);
-    WriteReport(sweeps, options, out);
-    bool allWinnable = true;
-    for (const auto& s : sweeps) {
-        Summary sum = Summarise(s);
-        std::cout << s.level.Name() << ": " << sum.wins << "/" << s.played << " winning moments"
-                  << (sum.wins ? "" : "  <- NOT WINNABLE") << "\n";
-        if (!sum.wins) allWinnable = false;
+    ReportHeader header{firstPress, lastPress, step, seedList, settings.framing, seconds, jobs};
+    try {
+        WriteReport(reports, header, out);
+    } catch (const std::exception& e) {
+        std::cerr << "vantrel-levels: " << e.what() << "\n";
+        return 2;
     }
-    std::cout << "report: " << out << "/report.md, report.json, report.png\n";
-    return allWinnable ? 0 : 1;
+    for (const LevelReport& r : reports) {
+        const LevelSummary& s = r.summary;
+        std::printf("%s: %3.0f %% of %d moments win, longest window %d frames", s.level.Name().c_str(),
+                    s.lowest.share * 100, s.lowest.played, s.lowest.longestWindow);
+        if (s.runSeconds.count) std::printf(", won runs %.1f-%.1f s", s.runSeconds.min, s.runSeconds.max);
+        if (s.framingMeasured)
+            std::printf(", framed %.0f %%, near plane %d", s.FramedShare() * 100, s.framing.nearPlaneFrames);
+        std::printf("\n");
+        for (const std::string& f : r.failures) std::printf("  FAIL %s\n", f.c_str());
+    }
+    std::printf("%zu runs in %.1f s on %d workers; report: %s/report.md, report.json, report.png\n", specs.size(),
+                seconds, jobs, out.c_str());
+
+    if (!demoPath.empty()) {
+        std::vector<RunResult> demoRuns(results.begin() + static_cast<long>(demoFirst), results.end());
+        int press = MiddleOfLongestWindow(demoRuns);
+        if (press < 0) {
+            std::cerr << "vantrel-levels: no press moment wins the demo's level " << demoIds[0].Name()
+                      << "; " << demoPath << " is left as it was\n";
+            return 1;
+        }
+        demo.pressFrame = press;
+        try {
+            vt::WriteDemoMoment(demoPath, demo);
+        } catch (const std::exception& e) {
+            std::cerr << "vantrel-levels: " << e.what() << "\n";
+            return 2;
+        }
+        std::printf("demo: %s, Play at frame %d, press at frame %d -> %s\n", demoIds[0].Name().c_str(), demo.playFrame,
+                    demo.pressFrame, demoPath.c_str());
+    }
+    return failed ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/demo_moment.h"
 #include "engine/media/audio_player.h"
 #include "engine/media/png_writer.h"
 #include "engine/media/renderer.h"
@@ -118,15 +120,22 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
         return 1;
     }
     RunnerOptions options = base;
-    options.dataDir = (fs::path(folder) / "saved-state").string();  // a fresh start: world 1, level 1
-    // The demo plays as someone who has already answered the consent
-    // pop-up, so that nothing covers the level.
+    options.dataDir = (fs::path(folder) / "saved-state").string();  // a fresh start
+    // The press comes at a moment the level analyser found to win, so the
+    // pictures end on a finish.
+    DemoMoment moment;
+    try {
+        moment = ReadDemoMoment(options.contentDir);
+    } catch (const std::runtime_error& e) {
+        std::cerr << "vantrel: " << e.what() << "; the demo presses at its own moment\n";
+    }
     options.scriptPath = (fs::path(folder) / "demo-script.txt").string();
     {
         std::ofstream script(options.scriptPath);
-        script << "0 set personalizedads str personalizedads\n";
+        script << DemoScript(moment);
     }
-    std::cout << "vantrel: no display here; playing an off-screen demo of world 1, level 1" << std::endl;
+    std::cout << "vantrel: no display here; playing an off-screen demo of world " << moment.world << ", level "
+              << moment.level << std::endl;
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -148,25 +157,24 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
     };
 
     const int kMaxFrames = 60 * 120;
-    int playFrame = 30, pressFrame = -1, lastLoads = engine.sceneLoads(), attempt = 0;
+    int pressFrame = moment.pressFrame, lastLoads = engine.sceneLoads(), attempt = 0;
     int slowFrames = 0, finishFrames = 0;
     bool home = false, run = false, slow = false, finished = false;
     for (int f = 1; f <= kMaxFrames && !finished; ++f) {
         engine.events().Clear();
-        if (f == 20) pending = "home";
-        if (f == playFrame) {
-            engine.Post({PlatformEvent::Kind::Operation, "Manager.PlayOperation", {}, 0});
-            pressFrame = f + 45;
-            home = true;
-        }
+        session->PostScriptEvents(f);
+        if (f == std::min(20, moment.playFrame - 1)) pending = "home";
+        if (f == moment.playFrame) home = true;
         if (engine.sceneLoads() != lastLoads) {  // a death reloads the level: try another moment
             lastLoads = engine.sceneLoads();
             ++attempt;
             pressFrame = f + 40 + (attempt * 17) % 90;
             slowFrames = 0;
             finishFrames = 0;
+            std::cout << "vantrel: the demo's press did not win (is " << DemoMomentPath(options.contentDir)
+                      << " out of date? vantrel-levels --demo writes it); trying another moment" << std::endl;
         }
-        if (f == pressFrame) engine.Post({PlatformEvent::Kind::PrimaryPress, {}, {}, 0});
+        if (f == pressFrame && attempt > 0) engine.Post({PlatformEvent::Kind::PrimaryPress, {}, {}, 0});
         if (!run && pressFrame > 0 && f == pressFrame + 50) pending = "run";
         if (engine.time().timeScale < 0.5 && engine.time().timeScale > 0 && pressFrame > 0 && f > pressFrame) {
             if (++slowFrames == 12 && !slow) pending = "slowmo";

@@ -1,47 +1,27 @@
 // Every level of both worlds has at least one press moment that wins it,
-// found by the level-analysis tool playing the real game headless.
+// found by the level analyser over every third press frame (in the normal
+// build; the sanitizer build checks the analyser on a few runs).
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "tests/level_analysis/levels_tool.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
-#include "tests/support/run_game.h"
-
-extern char** environ;
-
+namespace vt::test {
 namespace {
 
 TEST(LevelAnalysis, EveryLevelHasAWinningPressMoment) {
-    std::string out = vt::test::MakeTempDir("vantrel-levels-report");
-    std::vector<std::string> args = {VANTREL_LEVELS_BINARY, "--binary", VANTREL_BINARY, "--first-win",
-                                     "--first", "1", "--last", "240", "--step", "3", "--out", out};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-
-    std::ifstream in(out + "/report.json");
-    ASSERT_TRUE(in) << "no report written";
-    auto report = nlohmann::json::parse(in);
-    ASSERT_EQ(report["levels"].size(), 50u);
-    for (const auto& level : report["levels"]) {
+#ifdef VANTREL_SANITIZED_BUILD
+    GTEST_SKIP() << "a sweep of every level runs in the normal build only";
+#endif
+    auto run = RunLevels({"--first", "1", "--last", "240", "--step", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    ASSERT_TRUE(run.report.is_object()) << "no report written";
+    ASSERT_EQ(run.report["levels"].size(), 50u);
+    for (const auto& level : run.report["levels"]) {
         EXPECT_GT(level["wins"].get<int>(), 0) << level["level"] << " has no winning press moment";
-        for (const auto& run : level["runs"])
-            EXPECT_NE(run["outcome"], "failed") << level["level"] << " press " << run["press"];
+        EXPECT_EQ(level["unfinished"], 0) << level["level"] << " has runs without an outcome";
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
+}  // namespace vt::test

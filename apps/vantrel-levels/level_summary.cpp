@@ -1,0 +1,124 @@
+#include "apps/vantrel-levels/level_summary.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vt::levels {
+
+namespace {
+
+Spread SpreadOf(std::vector<double> values) {
+    Spread s;
+    s.count = static_cast<int>(values.size());
+    if (values.empty()) return s;
+    std::sort(values.begin(), values.end());
+    s.min = values.front();
+    s.max = values.back();
+    size_t mid = values.size() / 2;
+    s.median = values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    return s;
+}
+
+std::string Percent(double share) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.0f %%", share * 100);
+    return buf;
+}
+
+std::string Seconds(double s) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.1f s", s);
+    return buf;
+}
+
+}  // namespace
+
+LevelSummary Summarise(const LevelId& level, const LevelFacts& facts, const std::vector<RunResult>& runs, int step) {
+    LevelSummary s;
+    s.level = level;
+    s.facts = facts;
+    for (const std::string& o : facts.obstacles) s.deathsByObstacle[o] = 0;
+    std::vector<double> runSeconds, slowSeconds;
+    std::map<unsigned long, size_t> seedIndex;
+    std::map<unsigned long, int> streak;
+    for (const RunResult& r : runs) {
+        auto [it, fresh] = seedIndex.emplace(r.spec.seed, s.seeds.size());
+        if (fresh) s.seeds.push_back({r.spec.seed});
+        SeedShare& seed = s.seeds[it->second];
+        ++seed.played;
+        int& run = streak[r.spec.seed];
+        if (r.outcome == Outcome::Win) {
+            ++seed.wins;
+            seed.longestWindow = std::max(seed.longestWindow, ++run * step);
+            runSeconds.push_back(r.runSeconds);
+            slowSeconds.push_back(r.slowSeconds);
+        } else {
+            run = 0;
+        }
+        if (r.outcome == Outcome::Death) {
+            ++s.deathsByObstacle[r.killedBy];
+            ++s.deathVariants[r.deathVariant.empty() ? std::string("unknown") : r.deathVariant];
+        }
+        if (r.outcome == Outcome::Timeout || r.outcome == Outcome::Failed) {
+            ++s.unfinished;
+            if (s.firstError.empty())
+                s.firstError = "press " + std::to_string(r.spec.pressFrame) + ", seed " + std::to_string(r.spec.seed) + ": " +
+                               (r.outcome == Outcome::Timeout ? std::string("no outcome before the frame limit")
+                                                              : r.error);
+        }
+        if (r.framingMeasured) {
+            s.framingMeasured = true;
+            s.framing.slowFrames += r.framing.slowFrames;
+            s.framing.framedFrames += r.framing.framedFrames;
+            s.framing.nearPlaneFrames += r.framing.nearPlaneFrames;
+            if (r.framing.nearPlaneFrames) ++s.framingRunsWithNearPlane;
+            auto note = [&r](const std::string& what) {
+                return "press " + std::to_string(r.spec.pressFrame) + ", " + what;
+            };
+            if (s.framing.firstMiss.empty() && !r.framing.firstMiss.empty()) s.framing.firstMiss = note(r.framing.firstMiss);
+            if (s.framing.firstNearPlane.empty() && !r.framing.firstNearPlane.empty())
+                s.framing.firstNearPlane = note(r.framing.firstNearPlane);
+        }
+    }
+    for (SeedShare& seed : s.seeds) seed.share = seed.played ? static_cast<double>(seed.wins) / seed.played : 0;
+    if (!s.seeds.empty())
+        s.lowest = *std::min_element(s.seeds.begin(), s.seeds.end(),
+                                     [](const SeedShare& a, const SeedShare& b) { return a.share < b.share; });
+    s.runSeconds = SpreadOf(runSeconds);
+    s.slowSeconds = SpreadOf(slowSeconds);
+    return s;
+}
+
+std::vector<std::string> CheckLevel(const LevelSummary& s, bool framing) {
+    std::vector<std::string> out;
+    const std::string name = s.level.Name();
+    if (!s.band) {
+        out.push_back(name + ": the bands file gives it no band");
+    } else if (s.lowest.share * 100 < s.band->min || s.lowest.share * 100 > s.band->max) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, ": %s of press moments win (seed %lu), outside its band %.0f-%.0f %%",
+                      Percent(s.lowest.share).c_str(), s.lowest.seed, s.band->min, s.band->max);
+        out.push_back(name + buf);
+    }
+    if (s.lowest.longestWindow < kNarrowestWindow)
+        out.push_back(name + ": its longest winning window is " + std::to_string(s.lowest.longestWindow) +
+                      " frames (at least " + std::to_string(kNarrowestWindow) + ")");
+    for (const auto& [obstacle, deaths] : s.deathsByObstacle)
+        if (!obstacle.empty() && deaths == 0) out.push_back(name + ": obstacle '" + obstacle + "' never kills");
+    if (s.runSeconds.count && (s.runSeconds.min < kShortestWonRun || s.runSeconds.max > kLongestWonRun))
+        out.push_back(name + ": won runs last " + Seconds(s.runSeconds.min) + " to " + Seconds(s.runSeconds.max) +
+                      " (8-30 s)");
+    if (s.unfinished)
+        out.push_back(name + ": " + std::to_string(s.unfinished) + " runs had no outcome (" + s.firstError + ")");
+    if (framing && s.framingMeasured) {
+        if (s.FramedShare() < kFramedShare)
+            out.push_back(name + ": " + Percent(s.FramedShare()) + " of slow-motion frames framed (at least 95 %; " +
+                          s.framing.firstMiss + ")");
+        if (s.framing.nearPlaneFrames)
+            out.push_back(name + ": the near plane cuts something in " + std::to_string(s.framing.nearPlaneFrames) +
+                          " frames (" + s.framing.firstNearPlane + ")");
+    }
+    return out;
+}
+
+}  // namespace vt::levels

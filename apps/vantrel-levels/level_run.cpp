@@ -24,9 +24,7 @@ RunResult PlayRun(std::shared_ptr<const Content> content, const RunSpec& spec, c
         GameSession session(std::move(content), RunScript(spec), spec.seed);
         Engine& engine = session.engine();
         RunObserver observer(result);
-        for (const Json& e : engine.events().events()) observer.See(e);
-        engine.events().Clear();
-        engine.events().sink = [&observer](const Json& e) { observer.See(e); };
+        engine.events().StreamTo([&observer](const Json& e) { observer.See(e); });
         std::optional<FramingMeter> framing;
         int slowFrames = 0;
         int stopAt = settings.maxFrames;
@@ -50,7 +48,7 @@ RunResult PlayRun(std::shared_ptr<const Content> content, const RunSpec& spec, c
                     stopAt = std::min(settings.maxFrames, f + settings.framesAfterFinish);
             }
         }
-        engine.events().sink = nullptr;
+        engine.events().StreamTo(nullptr);
         if (result.outcome == Outcome::Failed) result.outcome = Outcome::Timeout;
         if (result.outcome == Outcome::Win) {
             result.runSeconds = (result.endFrame - pressFrame) * kFrameSeconds;

@@ -1,11 +1,14 @@
 #include "engine/button.h"
 
+#include "engine/ui_layout.h"
+
 namespace vt {
 
 void Button::DescribeFields(FieldTable<Button>& t) {
     t.Field("operation", &Button::operation);
     t.Field("target", &Button::target);
     t.Field("interactable", &Button::interactable);
+    t.Field("role", &Button::role);
     t.Validate([](const Button& b, LoadContext& ctx) {
         if (b.operation.empty()) return;
         auto dot = b.operation.find('.');
@@ -16,5 +19,9 @@ void Button::DescribeFields(FieldTable<Button>& t) {
 }
 
 VT_REGISTER(Button, 0)
+
+Button* ShownControlWithRole(const Engine& engine, Button::Role role) {
+    return TopmostControl(engine, [role](const Button& b, const ScreenRect&) { return b.role == role; });
+}
 
 }  // namespace vt

@@ -56,7 +56,7 @@ std::string DemoScript(const DemoMoment& m) {
         s << "0 set " << (m.world == 1 ? "level" : "level2") << " int " << m.level - 1 << "\n";
     }
     s << m.playFrame << " op Manager.PlayOperation\n";
-    s << m.pressFrame << " press\n";
+    if (m.pressFrame > 0) s << m.pressFrame << " press\n";
     return s.str();
 }
 

@@ -26,7 +26,8 @@ void WriteDemoMoment(const std::string& path, const DemoMoment& moment);
 
 // The demo's runner script: a fresh saved state that has answered the
 // consent pop-up (so nothing covers the level), the moment's world and
-// level, Play on the home screen, then the press.
+// level, Play on the home screen, then the press (none when pressFrame is
+// 0: the level analyser presses itself).
 std::string DemoScript(const DemoMoment& moment);
 
 }  // namespace vt

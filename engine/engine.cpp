@@ -189,6 +189,7 @@ void Engine::ApplyPlatformEvents() {
     };
     for (const PlatformEvent& e : currentEvents_) {
         using K = PlatformEvent::Kind;
+        if (onInputEvent && e.kind != K::Callback) onInputEvent(e);
         switch (e.kind) {
             case K::PrimaryPress:
                 if (!modal) primaryPressed_ = true;
@@ -205,6 +206,7 @@ void Engine::ApplyPlatformEvents() {
                 PressControl(e.name);
                 break;
             case K::ControlRelease: ReleaseControl(e.name); break;
+            case K::ControlCancel: CancelControl(e.name); break;
             case K::Operation:
                 if (!RunOperation(e.name)) events_.Log("no live behaviour runs operation " + e.name);
                 break;
@@ -835,6 +837,12 @@ bool Engine::PressControl(const std::string& name) {
     b->pressed = true;
     pressedControl_ = name;
     return true;
+}
+
+void Engine::CancelControl(const std::string& name) {
+    if (pressedControl_ == name) pressedControl_.clear();
+    if (Object* o = FindByName(name))
+        if (Button* b = o->Get<Button>()) b->pressed = false;
 }
 
 void Engine::ReleaseControl(const std::string& name) {

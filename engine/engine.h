@@ -45,6 +45,7 @@ struct PlatformEvent {
         PrimaryPress,    // a new press of the primary pointer, anywhere
         ControlPress,    // press on a named control (also a primary press)
         ControlRelease,  // release over that control: runs its operation
+        ControlCancel,   // release away from that control: runs nothing
         Operation,       // runs CLASS.OPERATION on the first live behaviour of CLASS
         FocusLost,
         FocusGained,
@@ -121,6 +122,9 @@ public:
     // --- platform ----------------------------------------------------------
     void Post(PlatformEvent event) { pendingEvents_.push_back(std::move(event)); }
     bool primaryPressed() const { return primaryPressed_; }
+    // Sees every input, application and store event as it is applied (not
+    // the platform's callbacks): what a recording of the run writes down.
+    std::function<void(const PlatformEvent&)> onInputEvent;
     // Called by the window back end each frame it runs.
     std::function<void()> onRender;
 
@@ -194,6 +198,8 @@ public:
     // Presses a control by object name (both halves of a click).
     bool PressControl(const std::string& name);
     void ReleaseControl(const std::string& name);
+    // A press on the control that was let go elsewhere: only its pressed look goes.
+    void CancelControl(const std::string& name);
 
     // --- sequences ---------------------------------------------------------
     SequenceHandle StartSequence(Behaviour& owner, Sequence sequence);

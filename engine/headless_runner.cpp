@@ -1,5 +1,7 @@
 #include "engine/headless_runner.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/dump_sections.h"
+#include "engine/script_recorder.h"
 
 namespace vt {
 
@@ -67,6 +70,7 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
                 BadLine(name, lineNo, raw, "'click' takes one object name");
             ev.event.kind = K::ControlPress;
             ev.event.name = rest;
+            ev.click = true;
         } else if (verb == "op") {
             auto dot = rest.find('.');
             if (rest.empty() || dot == std::string::npos || dot == 0 || dot + 1 == rest.size() ||
@@ -119,15 +123,68 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
                 BadLine(name, lineNo, raw, "'delete' takes one key");
             ev.event.kind = K::StoreDelete;
             ev.event.name = rest;
+        } else if (verb == "down" || verb == "up" || verb == "up-away") {
+            if (rest.empty() || rest.find(' ') != std::string::npos)
+                BadLine(name, lineNo, raw, "'" + verb + "' takes one object name");
+            ev.event.kind = verb == "down" ? K::ControlPress : verb == "up" ? K::ControlRelease : K::ControlCancel;
+            ev.event.name = rest;
+        } else if (verb == "dt") {
+            double seconds = -1;
+            auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), seconds);
+            if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size() || !std::isfinite(seconds) ||
+                seconds < 0 || seconds > 60)
+                BadLine(name, lineNo, raw, "'dt' takes the frame's real duration in seconds (0 to 60)");
+            ev.kind = ScriptEvent::Kind::FrameTime;
+            ev.seconds = seconds;
+        } else if (verb == "screen") {
+            int w = 0, h = 0;
+            char x = 0;
+            std::istringstream size(rest);
+            if (!(size >> w >> x >> h) || x != 'x' || !size.eof() || w < 1 || h < 1 || w > 16384 || h > 16384)
+                BadLine(name, lineNo, raw, "'screen' takes WIDTHxHEIGHT in pixels");
+            ev.kind = ScriptEvent::Kind::ScreenSize;
+            ev.width = w;
+            ev.height = h;
+        } else if (verb == "seed") {
+            uint64_t seed = 0;
+            auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), seed);
+            if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size())
+                BadLine(name, lineNo, raw, "'seed' takes a whole number");
+            ev.kind = ScriptEvent::Kind::Seed;
+            ev.seed = seed;
+        } else if (verb == "setting") {
+            auto eq = rest.find('=');
+            if (eq == std::string::npos || eq == 0) BadLine(name, lineNo, raw, "'setting' takes KEY=VALUE");
+            ev.kind = ScriptEvent::Kind::Setting;
+            ev.setting = rest;
         } else {
             BadLine(name, lineNo, raw, verb.empty() ? "missing event" : "unknown event '" + verb + "'");
         }
-        bool storeWrite = ev.event.kind == K::StoreSetInt || ev.event.kind == K::StoreSetString ||
-                          ev.event.kind == K::StoreDelete;
-        if (ev.frame == 0 && !storeWrite) BadLine(name, lineNo, raw, "frame 0 takes only store writes");
+        bool storeWrite = ev.kind == ScriptEvent::Kind::Platform &&
+                          (ev.event.kind == K::StoreSetInt || ev.event.kind == K::StoreSetString ||
+                           ev.event.kind == K::StoreDelete);
+        bool beforeStart = ev.kind == ScriptEvent::Kind::Seed || ev.kind == ScriptEvent::Kind::Setting;
+        if (ev.frame == 0 && !storeWrite && !beforeStart)
+            BadLine(name, lineNo, raw, "frame 0 takes only store writes, the seed and settings");
+        if (ev.frame != 0 && beforeStart) BadLine(name, lineNo, raw, "'" + verb + "' is given at frame 0");
         out.push_back(std::move(ev));
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return out;
+}
+
+std::vector<ScriptEvent> ReadScript(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot read the script");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ParseScript(ss.str(), path);
+}
+
+std::vector<std::string> ScriptSettings(const std::vector<ScriptEvent>& script) {
+    std::vector<std::string> out;
+    for (const ScriptEvent& e : script)
+        if (e.kind == ScriptEvent::Kind::Setting) out.push_back(e.setting);
     return out;
 }
 
@@ -155,24 +212,19 @@ Json MakeDump(Engine& engine) {
     return dump;
 }
 
-GameSession::GameSession(const RunnerOptions& options, bool headless) {
-    std::string script;
-    if (!options.scriptPath.empty()) {
-        std::ifstream in(options.scriptPath);
-        if (!in) throw std::runtime_error(options.scriptPath + ": cannot read the script");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        script = ss.str();
-    }
-    script_ = ParseScript(script, options.scriptPath.empty() ? "script" : options.scriptPath);
+GameSession::GameSession(const RunnerOptions& options, bool headless) : headless_(headless) {
+    if (!options.scriptPath.empty()) script_ = ReadScript(options.scriptPath);
 
+    uint64_t seed = options.seed;
+    for (const ScriptEvent& e : script_)
+        if (e.kind == ScriptEvent::Kind::Seed && !options.seedFixed) seed = e.seed;
     std::string dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     EngineConfig config;
     config.contentDir = options.contentDir;
     config.storePath = (fs::path(dataDir) / "save.db").string();
-    config.seed = options.seed;
+    config.seed = seed;
     config.headless = headless;
     engine_ = std::make_unique<Engine>(config);
     engine_->renderSettings.comfort = options.comfort;
@@ -181,7 +233,29 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) {
         engine_->events().Log(engine_->store().recoveryMessage());
     }
     engine_->LoadContent();
-    Begin();
+    std::vector<std::string> header;
+    if (!options.recordPath.empty()) {
+        header.push_back("0 seed " + std::to_string(seed));
+        for (const std::string& s : options.recordSettings) header.push_back("0 setting " + s);
+        // the saved state the run starts from (a replay starts from an empty store)
+        for (const auto& [key, value] : engine_->store().values()) {
+            PlatformEvent write;
+            write.name = key;
+            if (auto* i = std::get_if<int32_t>(&value)) {
+                write.kind = PlatformEvent::Kind::StoreSetInt;
+                write.number = *i;
+            } else {
+                write.kind = PlatformEvent::Kind::StoreSetString;
+                write.text = std::get<std::string>(value);
+            }
+            header.push_back(ScriptLine(0, write));
+        }
+    }
+    Begin(options.recordPath.empty() ? nullptr : &header);
+    if (!options.recordPath.empty()) {
+        recorder_ = std::make_unique<ScriptRecorder>(options.recordPath, header);
+        engine_->onInputEvent = [r = recorder_.get()](const PlatformEvent& e) { r->Event(e); };
+    }
 }
 
 GameSession::GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed) {
@@ -195,28 +269,64 @@ GameSession::GameSession(std::shared_ptr<const Content> content, const std::stri
     Begin();
 }
 
-void GameSession::Begin() {
+void GameSession::Begin(std::vector<std::string>* header) {
     // frame 0: store writes before the first scene load
     while (nextEvent_ < script_.size() && script_[nextEvent_].frame == 0) {
-        const PlatformEvent& e = script_[nextEvent_++].event;
+        const ScriptEvent& se = script_[nextEvent_++];
+        if (se.kind != ScriptEvent::Kind::Platform) continue;
+        const PlatformEvent& e = se.event;
         using K = PlatformEvent::Kind;
         if (e.kind == K::StoreSetInt) engine_->store().SetInt(e.name, e.number);
         if (e.kind == K::StoreSetString) engine_->store().SetString(e.name, e.text);
         if (e.kind == K::StoreDelete) engine_->store().DeleteKey(e.name);
+        if (header) header->push_back(ScriptLine(0, e));
     }
     engine_->store().CommitFrame();
     engine_->Start();
+}
+
+GameSession::~GameSession() { FinishRecording(); }
+
+void GameSession::FinishRecording() {
+    if (!recorder_) return;
+    recorder_->Finish();
+    engine_->onInputEvent = nullptr;
+    recorder_.reset();
 }
 
 void GameSession::PostScriptEvents(int frame) {
     for (const std::string& name : clicksToRelease_)
         engine_->Post({PlatformEvent::Kind::ControlRelease, name, {}, 0});
     clicksToRelease_.clear();
+    RenderSettings& screen = engine_->renderSettings;
     while (nextEvent_ < script_.size() && script_[nextEvent_].frame <= frame) {
-        const PlatformEvent& e = script_[nextEvent_++].event;
-        engine_->Post(e);
-        if (e.kind == PlatformEvent::Kind::ControlPress) clicksToRelease_.push_back(e.name);
+        const ScriptEvent& se = script_[nextEvent_++];
+        switch (se.kind) {
+            case ScriptEvent::Kind::Platform:
+                engine_->Post(se.event);
+                if (se.click) clicksToRelease_.push_back(se.event.name);
+                break;
+            case ScriptEvent::Kind::FrameTime: frameTime_ = se.seconds; break;
+            case ScriptEvent::Kind::ScreenSize:
+                // a window has its own size; a headless run takes the recorded one
+                if (headless_) {
+                    screen.screenWidth = se.width;
+                    screen.screenHeight = se.height;
+                }
+                break;
+            case ScriptEvent::Kind::Seed:
+            case ScriptEvent::Kind::Setting: break;
+        }
     }
+}
+
+void GameSession::RunFrame(double measuredDt) {
+    int frame = static_cast<int>(engine_->frame()) + 1;
+    PostScriptEvents(frame);
+    double dt = headless_ ? frameTime_ : measuredDt;
+    if (recorder_) recorder_->BeginFrame(frame, dt, engine_->renderSettings.screenWidth, engine_->renderSettings.screenHeight);
+    engine_->RunFrame(dt);
+    if (recorder_) recorder_->EndFrame();
 }
 
 std::unique_ptr<GameSession> StartSession(const RunnerOptions& options, bool headless) {
@@ -230,39 +340,51 @@ std::unique_ptr<GameSession> StartSession(const RunnerOptions& options, bool hea
     return nullptr;
 }
 
+bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file) {
+    if (options.eventsPath.empty()) return true;
+    file.open(options.eventsPath, std::ios::trunc);
+    if (file) return true;
+    std::cerr << "vantrel: cannot write the events file " << options.eventsPath << "\n";
+    return false;
+}
+
+// Streamed as they happen, none kept: memory stays flat however long the run.
+void StreamEvents(Engine& engine, std::ofstream& file) {
+    if (file.is_open())
+        engine.events().StreamTo([&file](const Json& e) { file << e.dump() << "\n"; });
+    else
+        engine.events().StreamTo(nullptr);
+}
+
+void StopEvents(Engine& engine) { engine.events().StreamTo(nullptr); }
+
+bool WriteDumpFile(const RunnerOptions& options, Engine& engine) {
+    if (options.dumpPath.empty()) return true;
+    std::ofstream out(options.dumpPath, std::ios::trunc);
+    if (!out) {
+        std::cerr << "vantrel: cannot write the dump " << options.dumpPath << "\n";
+        return false;
+    }
+    out << MakeDump(engine).dump(2) << "\n";
+    return true;
+}
+
 int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>& prepare) {
     std::ofstream eventsFile;
-    if (!options.eventsPath.empty()) {
-        eventsFile.open(options.eventsPath, std::ios::trunc);
-        if (!eventsFile) {
-            std::cerr << "vantrel: cannot write the events file " << options.eventsPath << "\n";
-            return 2;
-        }
-    }
+    if (!OpenEventsFile(options, eventsFile)) return 2;
     std::unique_ptr<GameSession> session = StartSession(options, true);
     if (!session) return 2;
     Engine& engine = session->engine();
-    // Streamed as they happen, none kept: memory stays flat however long the run.
-    if (eventsFile)
-        engine.events().StreamTo([&eventsFile](const Json& e) { eventsFile << e.dump() << "\n"; });
-    else
-        engine.events().StreamTo(nullptr);
+    if (session->lastScriptFrame() > options.frames)
+        std::cerr << "vantrel: the script goes on to frame " << session->lastScriptFrame() << ", past --frames "
+                  << options.frames << "; give --frames " << session->lastScriptFrame() << " to play all of it\n";
+    StreamEvents(engine, eventsFile);
     if (prepare) prepare(engine);
-    for (int f = 1; f <= options.frames && !engine.quitRequested(); ++f) {
-        session->PostScriptEvents(f);
-        engine.RunFrame(1.0 / 60.0);
-    }
+    for (int f = 1; f <= options.frames && !engine.quitRequested(); ++f) session->RunFrame();
     engine.store().Flush();
-    engine.events().StreamTo(nullptr);
-    if (!options.dumpPath.empty()) {
-        std::ofstream out(options.dumpPath, std::ios::trunc);
-        if (!out) {
-            std::cerr << "vantrel: cannot write the dump " << options.dumpPath << "\n";
-            return 2;
-        }
-        out << MakeDump(engine).dump(2) << "\n";
-    }
-    return 0;
+    session->FinishRecording();
+    StopEvents(engine);
+    return WriteDumpFile(options, engine) ? 0 : 2;
 }
 
 }  // namespace vt

@@ -12,9 +12,20 @@
 //   FRAME op CLASS.OPERATION    runs the operation on the first live behaviour
 //   FRAME focus-lost | focus-gained | pause | resume | quit
 //   FRAME set KEY int N | FRAME set KEY str TEXT | FRAME delete KEY
+// and the lines a recording (--record) adds:
+//   FRAME down NAME | FRAME up NAME | FRAME up-away NAME
+//                               a press on a control, its release over it
+//                               (running the operation), its release elsewhere
+//   FRAME dt SECONDS            real duration of this and later frames
+//   FRAME screen WIDTHxHEIGHT   the window's size in pixels from this frame on
+//   0 seed N                    the random generator's seed (unless --seed)
+//   0 setting KEY=VALUE         a setting, as --setting gives it (read by the
+//                               executable before the services start)
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +42,10 @@ struct RunnerOptions {
     int frames = 600;
     std::string dumpPath;
     std::string eventsPath;
+    bool seedFixed = false;   // --seed given: a script's seed line does not change it
     std::vector<std::string> settings;  // KEY=VALUE overrides
+    std::string recordPath;   // --record: the script of this run
+    std::vector<std::string> recordSettings;  // KEY=VALUE of every setting in force, for the recording
     std::string screenshotPath;
     int windowWidth = 540;   // the window and screenshots, in pixels
     int windowHeight = 960;
@@ -39,13 +53,24 @@ struct RunnerOptions {
 };
 
 struct ScriptEvent {
+    enum class Kind { Platform, FrameTime, ScreenSize, Seed, Setting };
     int frame = 0;
     int line = 0;
-    PlatformEvent event;
+    Kind kind = Kind::Platform;
+    PlatformEvent event;  // Platform
+    bool click = false;   // a `click`: its release comes in the next frame
+    double seconds = 0;   // FrameTime
+    int width = 0, height = 0;  // ScreenSize
+    uint64_t seed = 0;    // Seed
+    std::string setting;  // Setting: KEY=VALUE
 };
 
 // Parses a script. Throws std::runtime_error naming the line on a bad one.
 std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string& name = "script");
+// Reads and parses a script file. Throws std::runtime_error.
+std::vector<ScriptEvent> ReadScript(const std::string& path);
+// The `setting` lines of a script, in order.
+std::vector<std::string> ScriptSettings(const std::vector<ScriptEvent>& script);
 
 // $XDG_DATA_HOME/vantrel, or ~/.local/share/vantrel.
 std::string DefaultDataDir();
@@ -64,20 +89,43 @@ public:
     // (call ResetProcessState() first so it starts as a fresh process would).
     // Throws std::runtime_error for a bad script line.
     GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed);
+    ~GameSession();
     Engine& engine() { return *engine_; }
     const std::vector<ScriptEvent>& script() const { return script_; }
     // Posts the script's events for `frame` (and releases of the clicks of frame - 1).
     void PostScriptEvents(int frame);
+    // Plays the next frame: the script's events, then the frame. A headless
+    // run's frames last 1/60 s, or what the script's `dt` lines say, and its
+    // screen is the script's; a window's last `measuredDt` on its own screen.
+    void RunFrame(double measuredDt = 1.0 / 60.0);
+    // The last frame the script gives an event for.
+    int lastScriptFrame() const { return script_.empty() ? 0 : script_.back().frame; }
+    // Ends the recording, if any, with the run's length.
+    void FinishRecording();
 
 private:
-    // Frame 0's store writes, then the first scene load.
-    void Begin();
+    // Frame 0's store writes (their script lines go to `header` when given),
+    // then the first scene load.
+    void Begin(std::vector<std::string>* header = nullptr);
 
     std::unique_ptr<Engine> engine_;
+    bool headless_ = true;
     std::vector<ScriptEvent> script_;
     size_t nextEvent_ = 0;
     std::vector<std::string> clicksToRelease_;
+    double frameTime_ = 1.0 / 60.0;  // headless: from the script's `dt` lines
+    std::unique_ptr<class ScriptRecorder> recorder_;
 };
+
+// Opens the --events file, if one is asked for; false, with the reason on
+// stderr, when it cannot be written.
+bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file);
+// Writes what the engine's log holds to `file` (when open), then every event
+// as it happens, until StopEvents; from then on the log keeps none in memory.
+void StreamEvents(Engine& engine, std::ofstream& file);
+void StopEvents(Engine& engine);
+// The --dump file, if one is asked for; false (with the reason on stderr) when it cannot be written.
+bool WriteDumpFile(const RunnerOptions& options, Engine& engine);
 
 // A started session, or null after telling stderr why the content or the
 // script could not be used (the caller exits with status 2).

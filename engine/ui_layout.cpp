@@ -112,7 +112,7 @@ bool GroupsInteractable(const Object& element) {
     return true;
 }
 
-Button* ControlAt(const Engine& engine, Vec2 point) {
+Button* TopmostControl(const Engine& engine, const std::function<bool(const Button&, const ScreenRect&)>& accept) {
     Vec2 canvas = CanvasSize(Vec2(engine.renderSettings.screenWidth, engine.renderSettings.screenHeight));
     std::vector<Object*> order = InterfaceDrawOrder(engine);
     // under an overlay that takes input, only its own controls can be pressed
@@ -128,9 +128,13 @@ Button* ControlAt(const Engine& engine, Vec2 point) {
         Button* b = o->Get<Button>();
         if (!b || !b->enabled() || !b->interactable || !o->Get<UiRect>()) continue;
         if (!GroupsInteractable(*o)) continue;
-        if (LayoutRect(*o, canvas).Contains(point)) return b;
+        if (accept(*b, LayoutRect(*o, canvas))) return b;
     }
     return nullptr;
+}
+
+Button* ControlAt(const Engine& engine, Vec2 point) {
+    return TopmostControl(engine, [point](const Button&, const ScreenRect& r) { return r.Contains(point); });
 }
 
 Vec3 InterfaceWorldPosition(const Engine& engine, const Object& element, float depth) {

@@ -5,6 +5,7 @@
 // whose parent has no UiRect is laid out in the whole canvas. Coordinates are
 // canvas units with the origin at the bottom left and y up.
 
+#include <functional>
 #include <vector>
 
 #include "engine/math.h"
@@ -48,8 +49,11 @@ std::vector<Object*> InterfaceDrawOrder(const Engine& engine);
 float GroupAlpha(const Object& element);
 bool GroupsInteractable(const Object& element);
 
-// The topmost control under a canvas point that a press would reach: enabled,
-// interactable, in interactable groups. Null when the point is over none.
+// The topmost control that a press could reach (enabled, interactable, in
+// interactable groups; under an overlay that takes input, only the overlay's
+// own) for which `accept` holds, given its rectangle. Null when none does.
+Button* TopmostControl(const Engine& engine, const std::function<bool(const Button&, const ScreenRect&)>& accept);
+// The topmost control under a canvas point that a press would reach.
 Button* ControlAt(const Engine& engine, Vec2 canvasPoint);
 
 // Where an interface element sits in the world: on the ray of the main

@@ -154,7 +154,7 @@ Json AdTree(const std::string& title, const std::string& body, const std::string
         OverlayText("HouseAdBody", body, {0.5f, 0.5f}, {0, 120}, {960, 360}, 48),
         OverlayText("HouseAdCountdown", countdown, {0.5f, 0.5f}, {0, -320}, {960, 100}, 44),
         OverlayButton("AdCloseButton", "Close", "Close", {0.5f, 0.5f}, {380, 820}, {240, 120},
-                      Color{0.25f, 0.28f, 0.36f, 1}),
+                      Color{0.25f, 0.28f, 0.36f, 1}, "Back"),
     });
     return root;
 }

@@ -24,9 +24,9 @@ void OverlayDialogService::Create(const std::string& title, const std::string& m
         OverlayText("DialogTitle", title, {0.5f, 0.5f}, {0, 170}, {840, 100}, 56, true),
         OverlayText("DialogMessage", message, {0.5f, 0.5f}, {0, 40}, {840, 120}, 46),
         OverlayButton("DialogNoButton", "No", "No", {0.5f, 0.5f}, {-210, -170}, {340, 130},
-                      Color{0.55f, 0.57f, 0.62f, 1}),
+                      Color{0.55f, 0.57f, 0.62f, 1}, "Back"),
         OverlayButton("DialogYesButton", "Yes", "Yes", {0.5f, 0.5f}, {210, -170}, {340, 130},
-                      Color{0.16f, 0.5f, 0.9f, 1}),
+                      Color{0.16f, 0.5f, 0.9f, 1}, "Main"),
     });
     for (auto& child : window["children"]) {
         // dark text on the light window

@@ -30,12 +30,15 @@ Json OverlayText(const std::string& name, const std::string& text, Vec2 anchor, 
 }
 
 Json OverlayButton(const std::string& name, const std::string& label, const std::string& operation, Vec2 anchor,
-                   Vec2 offset, Vec2 size, Color color) {
+                   Vec2 offset, Vec2 size, Color color, const std::string& role) {
     return {{"name", name},
             {"components",
              Json::array({OverlayRect(anchor, offset, size),
                           {{"type", "Image"}, {"color", Json::array({color.r, color.g, color.b, color.a})}},
-                          {{"type", "Button"}, {"operation", "OverlayControls." + operation}, {"target", "overlay"}}})},
+                          {{"type", "Button"},
+                           {"operation", "OverlayControls." + operation},
+                           {"target", "overlay"},
+                           {"role", role}}})},
             {"children", Json::array({OverlayText(name + "Label", label, {0.5f, 0.5f}, {0, 0}, size, 44, true)})}};
 }
 

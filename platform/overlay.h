@@ -39,8 +39,9 @@ void RemoveOverlay(Engine& engine, Object* root);
 Json OverlayRect(Vec2 anchor, Vec2 offset, Vec2 size, Vec2 pivot = {0.5f, 0.5f});
 Json OverlayText(const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset, Vec2 size,
                  float fontSize, bool bold = false);
-// A button named `name` running OverlayControls.`operation` on the root.
+// A button named `name` running OverlayControls.`operation` on the root;
+// `role` is the button's role for keys and pads ("Main", "Back" or "None").
 Json OverlayButton(const std::string& name, const std::string& label, const std::string& operation, Vec2 anchor,
-                   Vec2 offset, Vec2 size, Color color);
+                   Vec2 offset, Vec2 size, Color color, const std::string& role = "None");
 
 }  // namespace vt::platform

@@ -72,7 +72,7 @@ void Pump(Engine& engine, double realDt) {
 void ConfigurePlatform(PlatformConfig config) {
     auto s = std::make_unique<Services>();
     const Settings& st = config.settings;
-    if (config.headless && st.Text("headless.clock") != "system") {
+    if ((config.headless || config.frameClock) && st.Text("headless.clock") != "system") {
         auto start = ParseUtc(st.Text("headless.clock"));
         if (!start)
             throw SettingsError("setting 'headless.clock': expected \"system\" or a UTC time like "
@@ -124,12 +124,13 @@ VT_PROCESS_STATE_RESET([] {
 })
 
 void ConfigurePlatformForRun(const std::string& contentDir, const std::string& dataDir,
-                             const std::vector<std::string>& settingOverrides, bool headless) {
+                             const std::vector<std::string>& settingOverrides, bool headless, bool frameClock) {
     PlatformConfig config;
     config.settings = LoadSettings(contentDir, DefaultSettingsOverrideFile(), settingOverrides);
     config.dataDir = dataDir;
     config.storePath = dataDir.empty() ? std::string() : (fs::path(dataDir) / "save.db").string();
     config.headless = headless;
+    config.frameClock = frameClock;
     ConfigurePlatform(std::move(config));
 }
 

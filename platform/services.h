@@ -29,6 +29,9 @@ struct PlatformConfig {
     // Headless: addresses are recorded, not opened, and the wall clock is the
     // fixed one of the "headless.clock" setting.
     bool headless = true;
+    // A window's run that is being recorded also takes the clock of
+    // "headless.clock", moved on by its frames, so that its replay repeats it.
+    bool frameClock = false;
 };
 
 // Replaces every service. Throws SettingsError for a bad setting value.
@@ -36,7 +39,8 @@ void ConfigurePlatform(PlatformConfig config);
 // Set-up for a game run: settings from the content, the XDG override file
 // and the --setting list; files in `dataDir`. Throws SettingsError.
 void ConfigurePlatformForRun(const std::string& contentDir, const std::string& dataDir,
-                             const std::vector<std::string>& settingOverrides, bool headless);
+                             const std::vector<std::string>& settingOverrides, bool headless,
+                             bool frameClock = false);
 
 const Settings& CurrentSettings();
 // The app's version text.

@@ -103,6 +103,19 @@ void Settings::Override(const std::string& keyEqualsValue) {
     Set(key, d, source);
 }
 
+std::vector<std::string> Settings::AsOverrides(std::vector<std::string>* leftOut) const {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : values_.items()) {
+        std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        if (text.find_first_of("\n\r#") != std::string::npos) {
+            if (leftOut) leftOut->push_back(key);
+            continue;
+        }
+        out.push_back(key + "=" + text);
+    }
+    return out;
+}
+
 std::string Settings::Text(const std::string& key) const {
     auto it = values_.find(key);
     assert(it != values_.end() && it->is_string() && "no text setting of that name in content/settings.json");

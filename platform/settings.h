@@ -44,6 +44,10 @@ public:
     bool Flag(const std::string& key) const;
 
     bool Has(const std::string& key) const { return values_.contains(key); }
+    // Every setting as the KEY=VALUE that Override reads back, for a
+    // recorded run to replay with. A value that a script line cannot hold (a
+    // newline, or `#`, which starts a comment there) goes to `leftOut`.
+    std::vector<std::string> AsOverrides(std::vector<std::string>* leftOut = nullptr) const;
     const nlohmann::json& values() const { return values_; }
 
 private:

@@ -1,64 +1,101 @@
 #include "apps/vantrel-levels/level_run.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
 #include "apps/vantrel-levels/framing.h"
-#include "apps/vantrel-levels/run_observer.h"
-#include "engine/headless_runner.h"
 #include "engine/process_state.h"
 
 namespace vt::levels {
 
 namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// The script of the session: the run's own without its press.
+std::string UnpressedScript(RunSpec spec) {
+    spec.pressFrame = 0;
+    return RunScript(spec);
+}
+
+std::shared_ptr<const Content> AfterReset(std::shared_ptr<const Content> content) {
+    ResetProcessState();
+    return content;
+}
+}  // namespace
+
+LevelSession::LevelSession(std::shared_ptr<const Content> content, const RunSpec& spec)
+    : session_(AfterReset(std::move(content)), UnpressedScript(spec), spec.seed), observer_(result_) {
+    Engine& engine = session_.engine();
+    engine.events().StreamTo([this](const Json& e) { observer_.See(e); });
+}
+
+void LevelSession::PlayUntil(int frame) {
+    Engine& engine = session_.engine();
+    while (frame_ + 1 < frame) {
+        session_.PostScriptEvents(++frame_);
+        engine.RunFrame(kFrameSeconds);
+        engine.events().Clear();
+    }
+}
+
+RunResult LevelSession::Play(const RunSpec& spec, const RunSettings& settings) {
+    RunResult& result = result_;
+    result.spec = spec;
+    result.framingMeasured = settings.framing;
+    Engine& engine = session_.engine();
+    const int pressFrame = spec.pressFrame;
+    if (pressFrame != frame_ + 1) {
+        result.outcome = Outcome::Failed;
+        result.error = "a session at frame " + std::to_string(frame_) + " cannot press at frame " +
+                       std::to_string(pressFrame);
+        return result;
+    }
+    std::optional<FramingMeter> framing;
+    int slowFrames = 0;
+    int stopAt = std::max(settings.maxFrames, pressFrame);
+    for (int f = pressFrame; f <= stopAt; ++f) {
+        session_.PostScriptEvents(f);
+        if (f == pressFrame) engine.Post({PlatformEvent::Kind::PrimaryPress, {}, {}, 0});
+        const bool decidedBefore = observer_.decided();
+        engine.RunFrame(kFrameSeconds);
+        engine.events().Clear();
+        frame_ = f;
+        const Time& t = engine.time();
+        const bool slow = t.dt > 0 && t.dt < t.realDt * 0.5;
+        if (slow && !decidedBefore) ++slowFrames;
+        if (settings.framing) {
+            if (!framing) framing.emplace(engine);
+            // after the outcome only the near plane is watched (the finish orbit)
+            framing->Measure(f, slow && !decidedBefore, result.framing);
+        }
+        if (observer_.complete() && stopAt >= settings.maxFrames) {
+            stopAt = f;
+            if (settings.framing && result.outcome == Outcome::Win)
+                stopAt = std::min(settings.maxFrames, f + settings.framesAfterFinish);
+        }
+    }
+    engine.events().StreamTo(nullptr);
+    if (result.outcome == Outcome::Failed) result.outcome = Outcome::Timeout;
+    if (result.outcome == Outcome::Win) {
+        result.runSeconds = (result.endFrame - pressFrame) * kFrameSeconds;
+        result.slowSeconds = slowFrames * kFrameSeconds;
+    }
+    return result;
 }
 
 RunResult PlayRun(std::shared_ptr<const Content> content, const RunSpec& spec, const RunSettings& settings) {
-    RunResult result;
-    result.spec = spec;
-    const int pressFrame = spec.pressFrame;
-    result.framingMeasured = settings.framing;
-    ResetProcessState();
     try {
-        GameSession session(std::move(content), RunScript(spec), spec.seed);
-        Engine& engine = session.engine();
-        RunObserver observer(result);
-        engine.events().StreamTo([&observer](const Json& e) { observer.See(e); });
-        std::optional<FramingMeter> framing;
-        int slowFrames = 0;
-        int stopAt = settings.maxFrames;
-        for (int f = 1; f <= stopAt; ++f) {
-            session.PostScriptEvents(f);
-            const bool decidedBefore = observer.decided();
-            engine.RunFrame(kFrameSeconds);
-            engine.events().Clear();
-            if (f < pressFrame) continue;
-            const Time& t = engine.time();
-            const bool slow = t.dt > 0 && t.dt < t.realDt * 0.5;
-            if (slow && !decidedBefore) ++slowFrames;
-            if (settings.framing) {
-                if (!framing) framing.emplace(engine);
-                // after the outcome only the near plane is watched (the finish orbit)
-                framing->Measure(f, slow && !decidedBefore, result.framing);
-            }
-            if (observer.complete() && stopAt == settings.maxFrames) {
-                stopAt = f;
-                if (settings.framing && result.outcome == Outcome::Win)
-                    stopAt = std::min(settings.maxFrames, f + settings.framesAfterFinish);
-            }
-        }
-        engine.events().StreamTo(nullptr);
-        if (result.outcome == Outcome::Failed) result.outcome = Outcome::Timeout;
-        if (result.outcome == Outcome::Win) {
-            result.runSeconds = (result.endFrame - pressFrame) * kFrameSeconds;
-            result.slowSeconds = slowFrames * kFrameSeconds;
-        }
+        LevelSession session(std::move(content), spec);
+        session.PlayUntil(spec.pressFrame);
+        return session.Play(spec, settings);
     } catch (const std::exception& e) {
+        RunResult result;
+        result.spec = spec;
         result.outcome = Outcome::Failed;
         result.error = e.what();
+        return result;
     }
-    return result;
 }
 
 }  // namespace vt::levels

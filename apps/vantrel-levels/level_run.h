@@ -1,12 +1,18 @@
 #pragma once
-// Plays one run in this process on content read once: every process-wide
-// value of the game is reset first, so the run starts as a fresh
-// `vantrel --headless` would, and the run stops as soon as its outcome is
-// known (the finish, or the death the character plays).
+// Plays runs in this process on content read once. A `LevelSession` opens
+// a level as a fresh `vantrel --headless` would (every process-wide value of
+// the game reset first) and plays it without a press; a run branches off it
+// at its press frame and stops as soon as its outcome is known (the finish,
+// or the death the character plays). Runs of the same level differ only
+// from their press on, so the sweep plays the frames before the presses
+// once and forks a process for each run (sweep_pool.h).
 
 #include <memory>
+#include <optional>
 
+#include "apps/vantrel-levels/run_observer.h"
 #include "apps/vantrel-levels/run_result.h"
+#include "engine/headless_runner.h"
 
 namespace vt {
 class Content;
@@ -22,6 +28,27 @@ struct RunSettings {
     int framesAfterFinish = 240;
 };
 
+class LevelSession {
+public:
+    // The level, seed and route of `spec`; its press frame is not used.
+    // Throws std::runtime_error when the session cannot start.
+    LevelSession(std::shared_ptr<const Content> content, const RunSpec& spec);
+
+    // Plays the frames before `frame`, with no press.
+    void PlayUntil(int frame);
+    int framesPlayed() const { return frame_; }
+    // Presses in the next frame (spec.pressFrame must be framesPlayed() + 1)
+    // and plays on to the outcome; the session is spent afterwards.
+    RunResult Play(const RunSpec& spec, const RunSettings& settings);
+
+private:
+    GameSession session_;
+    RunResult result_;      // what the frames before the press decided, if anything
+    RunObserver observer_;
+    int frame_ = 0;
+};
+
+// One run from the start: a session, the frames before the press, the run.
 RunResult PlayRun(std::shared_ptr<const Content> content, const RunSpec& spec, const RunSettings& settings);
 
 }  // namespace vt::levels

@@ -109,7 +109,7 @@ std::string RunScript(const RunSpec& spec) {
     script << "0 set " << (spec.level.world == 1 ? "level" : "level2") << " int " << spec.level.index << "\n";
     script << "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n";
     script << "0 set tutorial str tutorial\n";
-    script << spec.pressFrame << " press\n";
+    if (spec.pressFrame > 0) script << spec.pressFrame << " press\n";
     return script.str();
 }
 

@@ -67,8 +67,8 @@ bool KillingTag(std::string_view tag);
 
 // The runner script of a run. After a restart: the saved state of a player
 // who is on the level, has answered the consent pop-up and seen the tap
-// hint; the play screen opening at once; one press. From home: the demo's
-// script.
+// hint; the play screen opening at once; one press (none when the press
+// frame is 0). From home: the demo's script.
 std::string RunScript(const RunSpec& spec);
 
 }  // namespace vt::levels

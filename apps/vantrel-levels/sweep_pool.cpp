@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace vt::levels {
@@ -25,11 +27,91 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// Runs of one level, seed and route, by press frame: one session plays the
+// frames before the presses once.
+struct Chunk {
+    std::vector<size_t> runs;  // indices into the jobs
+};
+
+constexpr size_t kRunsPerChunk = 30;
+
+std::vector<Chunk> Chunks(const std::vector<RunSpec>& jobs) {
+    std::vector<std::vector<size_t>> groups;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        auto same = [&](const std::vector<size_t>& g) {
+            const RunSpec& a = jobs[g.front()];
+            return a.level == jobs[i].level && a.seed == jobs[i].seed && a.route == jobs[i].route;
+        };
+        auto g = std::find_if(groups.begin(), groups.end(), same);
+        if (g == groups.end()) {
+            groups.push_back({i});
+        } else {
+            g->push_back(i);
+        }
+    }
+    std::vector<Chunk> chunks;
+    for (auto& g : groups) {
+        std::stable_sort(g.begin(), g.end(),
+                         [&](size_t a, size_t b) { return jobs[a].pressFrame < jobs[b].pressFrame; });
+        for (size_t at = 0; at < g.size(); at += kRunsPerChunk)
+            chunks.push_back({{g.begin() + static_cast<long>(at), g.begin() + static_cast<long>(std::min(g.size(), at + kRunsPerChunk))}});
+    }
+    return chunks;
+}
+
+bool Send(int fd, size_t index, const RunResult& r) { return WriteAll(fd, std::to_string(index) + " " + ToJson(r).dump() + "\n"); }
+
+RunResult Failed(const RunSpec& spec, const std::string& why) {
+    RunResult r;
+    r.spec = spec;
+    r.outcome = Outcome::Failed;
+    r.error = why;
+    return r;
+}
+
+// A worker: takes the next chunk, plays its level up to each press and forks
+// a process for the run, which sends its result and ends; the worker goes on
+// from the same frame to the next press.
 [[noreturn]] void Work(std::shared_ptr<const Content> content, const std::vector<RunSpec>& jobs,
-                       const RunSettings& settings, std::atomic<size_t>& next, int out) {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-        RunResult r = PlayRun(content, jobs[i], settings);
-        if (!WriteAll(out, std::to_string(i) + " " + ToJson(r).dump() + "\n")) break;
+                       const std::vector<Chunk>& chunks, const RunSettings& settings, std::atomic<size_t>& next,
+                       int out) {
+    for (size_t c = next++; c < chunks.size(); c = next++) {
+        const std::vector<size_t>& runs = chunks[c].runs;
+        std::optional<LevelSession> session;
+        try {
+            session.emplace(content, jobs[runs.front()]);
+        } catch (const std::exception& e) {
+            for (size_t i : runs) Send(out, i, Failed(jobs[i], e.what()));
+            continue;
+        }
+        for (size_t i : runs) {
+            const RunSpec& spec = jobs[i];
+            try {
+                session->PlayUntil(spec.pressFrame);
+            } catch (const std::exception& e) {
+                Send(out, i, Failed(spec, e.what()));
+                continue;
+            }
+            pid_t pid = fork();
+            if (pid == 0) {
+                RunResult r;
+                try {
+                    r = session->Play(spec, settings);
+                } catch (const std::exception& e) {
+                    r = Failed(spec, e.what());
+                }
+                _exit(Send(out, i, r) ? 0 : 1);
+            }
+            if (pid < 0) {
+                Send(out, i, Failed(spec, std::string("cannot fork the run: ") + std::strerror(errno)));
+                continue;
+            }
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFSIGNALED(status))
+                Send(out, i, Failed(spec, "the run's process ended by signal " + std::to_string(WTERMSIG(status))));
+        }
     }
     close(out);
     // no destructors of the parent's objects, no flush of its buffers
@@ -50,9 +132,10 @@ std::vector<RunResult> PlayAll(std::shared_ptr<const Content> content, const std
     std::vector<RunResult> results(jobs.size());
     std::vector<bool> have(jobs.size(), false);
     if (jobs.empty()) return results;
-    workers = std::max(1, std::min<int>(workers, static_cast<int>(jobs.size())));
+    const std::vector<Chunk> chunks = Chunks(jobs);
+    workers = std::max(1, std::min(workers, static_cast<int>(chunks.size())));
 
-    // the counter every worker takes its next run from
+    // the counter every worker takes its next chunk from
     void* shared = mmap(nullptr, sizeof(std::atomic<size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) throw std::runtime_error(std::string("cannot share the run counter: ") + std::strerror(errno));
     auto* next = new (shared) std::atomic<size_t>(0);
@@ -65,7 +148,7 @@ std::vector<RunResult> PlayAll(std::shared_ptr<const Content> content, const std
         if (pid == 0) {
             close(fds[0]);
             for (const Worker& other : pool) close(other.fd);
-            Work(content, jobs, settings, *next, fds[1]);
+            Work(content, jobs, chunks, settings, *next, fds[1]);
         }
         close(fds[1]);
         if (pid < 0) {
@@ -111,9 +194,15 @@ std::vector<RunResult> PlayAll(std::shared_ptr<const Content> content, const std
             for (size_t nl; (nl = w.pending.find('\n', start)) != std::string::npos; start = nl + 1) {
                 std::string line = w.pending.substr(start, nl - start);
                 size_t space = line.find(' ');
-                size_t index = std::stoul(line.substr(0, space));
-                if (index >= jobs.size() || have[index]) continue;
-                results[index] = RunResultFromJson(nlohmann::json::parse(line.substr(space + 1)));
+                size_t index = 0;
+                nlohmann::json result = nlohmann::json::parse(line.substr(space + 1), nullptr, false);
+                try {
+                    index = std::stoul(line.substr(0, space));
+                } catch (const std::exception&) {
+                    continue;
+                }
+                if (index >= jobs.size() || have[index] || result.is_discarded()) continue;
+                results[index] = RunResultFromJson(result);
                 have[index] = true;
                 ++done;
             }

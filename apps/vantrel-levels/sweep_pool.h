@@ -2,8 +2,11 @@
 // Plays many runs on all cores: the content is read once, then worker
 // processes are forked (they share the parsed content copy-on-write, and
 // the game's process-wide values stay each worker's own). Each worker takes
-// the next run from a shared counter, plays it, and sends the result back
-// through its pipe as one JSON line.
+// the next chunk of runs of one level from a shared counter, plays the level
+// once up to each press and forks a process for each run, which plays it to
+// its outcome and sends the result back through the worker's pipe as one
+// JSON line (a run's frames before its press are the same for every press
+// moment, so they are played once per chunk).
 
 #include <functional>
 #include <memory>

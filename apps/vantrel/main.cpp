@@ -2,15 +2,36 @@
 // dumps what happened; see README.md for the runner's flags and formats.
 
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <filesystem>
 #include <iostream>
+#include <random>
 #include <sstream>
 
+#include "apps/vantrel/back_key.h"
 #include "engine/headless_runner.h"
 #include "engine/media/media_main.h"
 #include "platform/clock.h"
 #include "platform/services.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// The game's content: the installed game's own, found from where the
+// executable is (PREFIX/bin/vantrel beside PREFIX/share/vantrel), else the
+// content of the build.
+std::string DefaultContentDir() {
+#ifdef VANTREL_INSTALLED_CONTENT
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = (exe.parent_path() / VANTREL_INSTALLED_CONTENT).lexically_normal();
+        if (fs::is_directory(dir / "scene", ec) && fs::is_regular_file(dir / "settings.json", ec)) return dir.string();
+    }
+#endif
+    return VANTREL_CONTENT_DIR;
+}
 
 // --notifications: the queue of planned notifications in the data directory.
 int ListNotifications(const std::string& dataDir) {
@@ -49,6 +70,8 @@ int main(int argc, char** argv) {
     app.add_option("--setting", options.settings, "override a setting: KEY=VALUE (repeatable)");
     app.add_flag("--notifications", listNotifications, "list the planned notifications in the data directory");
     app.add_option("--screenshot", options.screenshotPath, "render off-screen and write the last frame as PNG");
+    app.add_option("--record", options.recordPath,
+                   "write a script of everything this run is given, for --headless --script to replay");
     std::string size;
     app.add_option("--size", size, "window and screenshot size WIDTHxHEIGHT in pixels (default 540x960)");
     try {
@@ -68,17 +91,47 @@ int main(int argc, char** argv) {
         options.windowWidth = w;
         options.windowHeight = h;
     }
+    if (app.count("--content") == 0) options.contentDir = DefaultContentDir();
     std::string dataDir = options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir;
     if (listNotifications) return ListNotifications(dataDir);
+    bool windowed = !headless && options.screenshotPath.empty();
+    // The seed: --seed, else the script's, else 1 headless (runs repeat) and a
+    // new one in a window (every game differs; a recording writes it down).
+    options.seedFixed = app.count("--seed") > 0;
+    if (!options.seedFixed && windowed) options.seed = std::random_device{}();
+    // A script's settings (a recording's) come before the command line's.
+    std::vector<std::string> settings = options.settings;
+    if (!options.scriptPath.empty()) {
+        try {
+            settings = vt::ScriptSettings(vt::ReadScript(options.scriptPath));
+        } catch (const std::runtime_error& e) {
+            std::cerr << "vantrel: " << e.what() << "\n";
+            return 2;
+        }
+        settings.insert(settings.end(), options.settings.begin(), options.settings.end());
+    }
+    // A recorded window's wall clock starts now and moves with its frames, as
+    // a headless run's does, so that the replay's clock is the same.
+    bool recordedWindow = windowed && !options.recordPath.empty();
+    if (recordedWindow)
+        settings.insert(settings.begin(), "headless.clock=" +
+                                              vt::platform::FormatUtc(std::chrono::time_point_cast<std::chrono::seconds>(
+                                                  std::chrono::system_clock::now())));
     try {
-        bool windowed = !headless && options.screenshotPath.empty();
-        vt::platform::ConfigurePlatformForRun(options.contentDir, dataDir, options.settings, !windowed);
+        vt::platform::ConfigurePlatformForRun(options.contentDir, dataDir, settings, !windowed, recordedWindow);
         options.comfort = vt::platform::ComfortFromSettings(vt::platform::CurrentSettings());
     } catch (const vt::platform::SettingsError& e) {
         std::cerr << "vantrel: " << e.what() << "\n";
         return 2;
     }
+    if (!options.recordPath.empty()) {
+        std::vector<std::string> leftOut;
+        options.recordSettings = vt::platform::CurrentSettings().AsOverrides(&leftOut);
+        for (const std::string& key : leftOut)
+            std::cerr << "vantrel: the recording leaves out the setting " << key
+                      << " (its value holds '#' or a newline)\n";
+    }
     if (!options.screenshotPath.empty()) return vt::media::RunScreenshot(options);
     if (headless) return vt::RunHeadless(options);
-    return vt::media::RunWindowed(options);
+    return vt::media::RunWindowed(options, GameBackKey);
 }

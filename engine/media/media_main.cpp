@@ -199,7 +199,7 @@ int RunOffscreenDemo(const RunnerOptions& base, std::string folder) {
     return 0;
 }
 
-int RunWindowed(const RunnerOptions& options) {
+int RunWindowed(const RunnerOptions& options, const BackKeyAction& back) {
     if (!HasDisplay()) return RunOffscreenDemo(options);
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -211,9 +211,9 @@ int RunWindowed(const RunnerOptions& options) {
         window.reset();
         return RunOffscreenDemo(options);
     }
-    std::unique_ptr<GameSession> session = StartSession(options, false);
-    if (!session) return 2;
-    Engine& engine = session->engine();
+    std::unique_ptr<WindowedGame> game = WindowedGame::Start(options, *window, back);
+    if (!game) return 2;
+    Engine& engine = game->engine();
     AudioPlayer audio(options.contentDir);
     engine.onRender = [&] {
         renderer->Update(engine);
@@ -225,29 +225,20 @@ int RunWindowed(const RunnerOptions& options) {
     bool pauseDelivered = false;
     while (!engine.quitRequested()) {
         auto frameStart = Clock::now();
-        window->PumpEvents(engine);
-        if (window->closeRequested()) engine.Post({PlatformEvent::Kind::Quit, {}, {}, 0});
-        // Esc (or a phone's back key) leaves the game from the home screen,
-        // which is shown while the saved marker "homescreen" is absent.
-        if (window->TakeEscape() && !engine.store().HasKey("homescreen"))
-            engine.Post({PlatformEvent::Kind::Quit, {}, {}, 0});
         if (window->paused() && pauseDelivered && !window->closeRequested()) {
             // minimised or hidden: no frames until it comes back
+            window->PumpEvents(engine);
             SDL_Delay(50);
             last = Clock::now();
             continue;
         }
         pauseDelivered = window->paused();
-        session->PostScriptEvents(static_cast<int>(engine.frame()) + 1);
-        SetScreenSize(engine, window->drawableSize());
-        double dt = std::chrono::duration<double>(frameStart - last).count();
+        game->Turn(std::chrono::duration<double>(frameStart - last).count());
         last = frameStart;
-        engine.RunFrame(dt > 0 ? dt : 1.0 / 60.0);
         audio.SetPaused(window->paused());
         audio.Sync(engine);
         window->SetKeepAwake(engine.renderSettings.screenNeverSleeps);
         window->Swap();
-        engine.events().Clear();  // nobody reads them in a window; keep memory flat
         int target = engine.time().targetFrameRate;
         if (target > 0) {
             auto budget = std::chrono::duration<double>(1.0 / target);
@@ -255,8 +246,7 @@ int RunWindowed(const RunnerOptions& options) {
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
     }
-    engine.store().Flush();
-    return 0;
+    return game->Finish();
 }
 
 }  // namespace vt::media

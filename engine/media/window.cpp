@@ -16,6 +16,9 @@ Window::Window(const Options& options) {
     if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    // Controllers are optional: without the subsystem the keys and the mouse
+    // still play. Those already plugged in arrive as "device added" events.
+    gamepads_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -45,6 +48,8 @@ Window::Window(const Options& options) {
 
 Window::~Window() {
     SetKeepAwake(false);
+    for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+    if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -79,10 +84,42 @@ void Window::SetKeepAwake(bool awake) {
         SDL_EnableScreenSaver();
 }
 
-bool Window::TakeEscape() {
-    bool e = escape_;
-    escape_ = false;
-    return e;
+bool Window::TakeBack() {
+    bool b = back_;
+    back_ = false;
+    return b;
+}
+
+void Window::OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : controllers_)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;  // told twice
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) controllers_.push_back(c);
+}
+
+void Window::CloseController(int instanceId) {
+    for (auto it = controllers_.begin(); it != controllers_.end(); ++it)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == instanceId) {
+            SDL_GameControllerClose(*it);
+            controllers_.erase(it);
+            return;
+        }
+}
+
+bool Window::ClickRole(Engine& engine, Button::Role role) {
+    Button* control = ShownControlWithRole(engine, role);
+    if (!control) return false;
+    engine.Post({PlatformEvent::Kind::ControlPress, control->object().name, {}, 0});
+    releaseNext_ = control->object().name;
+    return true;
+}
+
+void Window::Back(Engine& engine) {
+    if (ClickRole(engine, Button::Role::Back)) return;
+    // a dialog or an advertisement without a way back keeps the key to itself
+    if (engine.inputOverlay()) return;
+    back_ = true;
 }
 
 void Window::Press(Engine& engine, Vec2 pixel) {
@@ -104,15 +141,19 @@ void Window::Release(Engine& engine, Vec2 pixel) {
     Button* over = ControlAt(engine, WindowToCanvas(pixel, drawableSize()));
     if (over && over->object().name == pressedControl_) {
         engine.Post({PlatformEvent::Kind::ControlRelease, pressedControl_, {}, 0});
-    } else if (Object* o = engine.FindByName(pressedControl_)) {
+    } else {
         // released elsewhere: no operation, the pressed look goes
-        if (Button* b = o->Get<Button>()) b->pressed = false;
+        engine.Post({PlatformEvent::Kind::ControlCancel, pressedControl_, {}, 0});
     }
     pressedControl_.clear();
 }
 
 void Window::PumpEvents(Engine& engine) {
     using K = PlatformEvent::Kind;
+    if (!releaseNext_.empty()) {
+        engine.Post({K::ControlRelease, releaseNext_, {}, 0});
+        releaseNext_.clear();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -140,15 +181,30 @@ void Window::PumpEvents(Engine& engine) {
                 }
                 break;
             case SDL_KEYDOWN: {
+                if (e.key.repeat) break;  // held keys press once
                 SDL_Keycode k = e.key.keysym.sym;
                 bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                if (k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER))) {
-                    if (!e.key.repeat) ToggleFullscreen();
-                } else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
-                    if (!e.key.repeat) escape_ = true;
-                }
+                bool enter = k == SDLK_RETURN || k == SDLK_KP_ENTER;
+                if (k == SDLK_F11 || (alt && enter))
+                    ToggleFullscreen();
+                else if (k == SDLK_ESCAPE || k == SDLK_AC_BACK)
+                    Back(engine);
+                else if (k == SDLK_SPACE || enter || k == SDLK_UP)
+                    engine.Post({K::PrimaryPress, {}, {}, 0});
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                switch (e.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_A: engine.Post({K::PrimaryPress, {}, {}, 0}); break;
+                    case SDL_CONTROLLER_BUTTON_START:
+                        if (!ClickRole(engine, Button::Role::Main)) engine.Post({K::PrimaryPress, {}, {}, 0});
+                        break;
+                    case SDL_CONTROLLER_BUTTON_BACK: Back(engine); break;
+                    default: break;
+                }
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST:

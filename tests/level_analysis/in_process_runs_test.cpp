@@ -7,6 +7,7 @@
 
 #include "apps/vantrel-levels/level_run.h"
 #include "apps/vantrel-levels/run_observer.h"
+#include "apps/vantrel-levels/sweep_pool.h"
 #include "engine/engine.h"
 #include "engine/headless_runner.h"
 #include "engine/process_state.h"
@@ -104,6 +105,24 @@ TEST(InProcessRuns, ASessionAfterAResetDumpsWhatAFreshProcessDumps) {
         ASSERT_FALSE(game.dump.is_null());
         for (auto& [section, value] : game.dump.items())
             EXPECT_EQ(ours[i][section], value) << "dump section " << section;
+    }
+}
+
+// The sweep plays a level once up to each press and forks the run there; a
+// run branched off so equals the same run played from the start.
+TEST(InProcessRuns, RunsBranchedOffAtTheirPressEqualRunsFromTheStart) {
+    auto content = ReadContent();
+    std::vector<RunSpec> specs;
+    for (int press : {1, 37, 38, 120, 239}) {
+        specs.push_back({{1, 2}, press, 1});
+        specs.push_back({{2, 6}, press, 1});
+    }
+    specs.push_back({{1, 0}, 104, 1, Route::FromHome});
+    std::vector<RunResult> branched = PlayAll(content, specs, {}, 2);
+    ASSERT_EQ(branched.size(), specs.size());
+    for (size_t i = 0; i < specs.size(); ++i) {
+        SCOPED_TRACE(specs[i].level.Name() + " press " + std::to_string(specs[i].pressFrame));
+        EXPECT_EQ(ToJson(branched[i]), ToJson(PlayRun(content, specs[i], {})));
     }
 }
 

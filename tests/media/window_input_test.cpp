@@ -1,13 +1,16 @@
 // The window's SDL events as the game sees them: a press on a control runs
 // its operation when released over it, any other press is the one primary
-// press, touches count only for the first finger, and the window's focus,
+// press, touches count only for the first finger, the keys and a game
+// controller's buttons press without pointing, and the window's focus,
 // minimise and hide reach the behaviours as focus and pause events. Events
-// are pushed into SDL's queue of an off-screen window, as the system would.
+// are pushed into SDL's queue of an off-screen window, as the system would;
+// a virtual controller is plugged in while the window runs.
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,6 +28,8 @@
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "engine/media/window.h"
+#include "apps/vantrel/back_key.h"
+#include "game/manager.h"
 
 namespace vt {
 
@@ -32,6 +37,7 @@ class WindowProbe : public Behaviour {
     VT_CLASS(WindowProbe)
 public:
     int32_t hits = 0;
+    int32_t backs = 0;
     int32_t presses = 0;
     int32_t pauses = 0, resumes = 0;
     int32_t focusLost = 0, focusGained = 0;
@@ -39,6 +45,7 @@ public:
     static void DescribeFields(FieldTable<WindowProbe>& t) {
         t.Field("hits", &WindowProbe::hits);
         t.Operation("Hit", &WindowProbe::Hit);
+        t.Operation("Back", &WindowProbe::Back);
     }
     void OnFrame() override {
         if (engine().primaryPressed()) ++presses;
@@ -46,6 +53,7 @@ public:
     void OnPause(bool paused) override { ++(paused ? pauses : resumes); }
     void OnFocus(bool focused) override { ++(focused ? focusGained : focusLost); }
     void Hit() { ++hits; }
+    void Back() { ++backs; }
 };
 VT_REGISTER(WindowProbe, 0)
 
@@ -53,8 +61,10 @@ namespace {
 
 using media::Window;
 
-// A 540x960 window over a canvas whose "Go" button fills the canvas square
-// x 340..740, y 760..1160 (window pixels 170..370 across, 380..580 down).
+// A 540x960 window over a canvas whose "Go" button, the screen's main
+// control, fills the canvas square x 340..740, y 760..1160 (window pixels
+// 170..370 across, 380..580 down), and whose "Close" button, its way back,
+// sits in the top right corner.
 class WindowInput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,7 +86,11 @@ protected:
                         {{{"id", "Go"},
                           {"components",
                            {{{"type", "UiRect"}, {"size", {400, 400}}},
-                            {{"type", "Button"}, {"operation", "WindowProbe.Hit"}}}}}}}}}}};
+                            {{"type", "Button"}, {"operation", "WindowProbe.Hit"}, {"role", "Main"}}}}},
+                         {{"id", "Close"},
+                          {"components",
+                           {{{"type", "UiRect"}, {"anchorMin", {1, 1}}, {"anchorMax", {1, 1}}, {"size", {80, 80}}},
+                            {{"type", "Button"}, {"operation", "WindowProbe.Back"}, {"role", "Back"}}}}}}}}}}};
         auto content = std::make_shared<Content>();
         std::vector<std::string> errors;
         content->AddDocument("window.json", doc, errors);
@@ -92,6 +106,7 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
+public:
     // Delivers what was pushed, then plays one frame.
     void Frame() {
         engine.events().Clear();
@@ -122,12 +137,20 @@ protected:
         e.window.event = what;
         SDL_PushEvent(&e);
     }
-    void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    void Key(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = key;
         e.key.keysym.mod = mod;
         e.key.state = SDL_PRESSED;
+        e.key.repeat = repeat;
+        SDL_PushEvent(&e);
+    }
+    void PadButton(SDL_GameControllerButton button) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(button);
+        e.cbutton.state = SDL_PRESSED;
         SDL_PushEvent(&e);
     }
     int Clicks() {
@@ -237,22 +260,202 @@ TEST_F(WindowInput, FocusAndVisibilityBecomeFocusAndPauseEvents) {
     EXPECT_EQ(probe->resumes, 2);
 }
 
-TEST_F(WindowInput, EscapeAndClosingAreReportedToTheLoop) {
-    EXPECT_FALSE(window->TakeEscape());
+TEST_F(WindowInput, KeysAndThePadsSouthButtonAreThePrimaryPress) {
+    struct Case {
+        const char* what;
+        std::function<void(WindowInput&)> push;
+        int presses;
+    } cases[] = {
+        {"Space", [](WindowInput& t) { t.Key(SDLK_SPACE); }, 1},
+        {"Enter", [](WindowInput& t) { t.Key(SDLK_RETURN); }, 1},
+        {"keypad Enter", [](WindowInput& t) { t.Key(SDLK_KP_ENTER); }, 1},
+        {"up arrow", [](WindowInput& t) { t.Key(SDLK_UP); }, 1},
+        {"a held key repeats no press", [](WindowInput& t) { t.Key(SDLK_SPACE, KMOD_NONE, 1); }, 0},
+        {"Alt+Enter is fullscreen, no press", [](WindowInput& t) { t.Key(SDLK_RETURN, KMOD_LALT); }, 0},
+        {"other keys are no press", [](WindowInput& t) { t.Key(SDLK_DOWN); t.Key(SDLK_a); }, 0},
+        {"the pad's south button", [](WindowInput& t) { t.PadButton(SDL_CONTROLLER_BUTTON_A); }, 1},
+        {"the pad's other face buttons are no press",
+         [](WindowInput& t) {
+             t.PadButton(SDL_CONTROLLER_BUTTON_B);
+             t.PadButton(SDL_CONTROLLER_BUTTON_Y);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        probe->presses = 0;
+        c.push(*this);
+        Frame();
+        Frame();
+        EXPECT_EQ(probe->presses, c.presses) << c.what;
+        EXPECT_EQ(probe->hits, 0) << c.what << ": a key presses no control";
+        EXPECT_FALSE(go->pressed) << c.what;
+    }
+}
+
+TEST_F(WindowInput, StartClicksTheMainControlAndBackTheWayBack) {
+    PadButton(SDL_CONTROLLER_BUTTON_START);
+    Frame();
+    EXPECT_TRUE(go->pressed) << "pressed in this frame";
+    EXPECT_EQ(probe->presses, 1) << "as a press on it is";
+    EXPECT_EQ(probe->hits, 0);
+    Frame();
+    EXPECT_EQ(probe->hits, 1) << "released over it in the next frame";
+    EXPECT_EQ(Clicks(), 1);
+
+    struct Case {
+        const char* what;
+        std::function<void(WindowInput&)> push;
+    } backs[] = {
+        {"Esc", [](WindowInput& t) { t.Key(SDLK_ESCAPE); }},
+        {"a phone's back key", [](WindowInput& t) { t.Key(SDLK_AC_BACK); }},
+        {"the pad's Back", [](WindowInput& t) { t.PadButton(SDL_CONTROLLER_BUTTON_BACK); }},
+    };
+    for (const Case& c : backs) {
+        probe->backs = 0;
+        c.push(*this);
+        Frame();
+        Frame();
+        EXPECT_EQ(probe->backs, 1) << c.what;
+        EXPECT_FALSE(window->TakeBack()) << c.what << ": the shown control answered it";
+    }
+}
+
+TEST_F(WindowInput, WithNoControlShownStartPressesAndBackGoesToTheGame) {
+    engine.FindByName("Go")->SetActive(false);
+    engine.FindByName("Close")->SetActive(false);
+    PadButton(SDL_CONTROLLER_BUTTON_START);
+    Frame();
+    Frame();
+    EXPECT_EQ(probe->presses, 1) << "Start is the primary press where no main control is shown";
+    EXPECT_EQ(probe->hits, 0);
+
+    EXPECT_FALSE(window->TakeBack());
     Key(SDLK_ESCAPE);
     Frame();
-    EXPECT_TRUE(window->TakeEscape());
-    EXPECT_FALSE(window->TakeEscape()) << "taken once";
-    Key(SDLK_AC_BACK);  // a phone's back key
+    EXPECT_TRUE(window->TakeBack());
+    EXPECT_FALSE(window->TakeBack()) << "taken once";
+    PadButton(SDL_CONTROLLER_BUTTON_BACK);
     Frame();
-    EXPECT_TRUE(window->TakeEscape());
+    EXPECT_TRUE(window->TakeBack());
+    EXPECT_EQ(probe->backs, 0);
+    EXPECT_EQ(probe->presses, 1) << "Back is no press";
+
+    // a dialog without a way back keeps Esc to itself
+    Object* dialog = engine.CreateObject("Dialog");
+    engine.KeepAlive(dialog);
+    engine.ShowOverlay(dialog, OverlayKind::Dialog);
+    Key(SDLK_ESCAPE);
+    Frame();
+    EXPECT_FALSE(window->TakeBack());
+}
+
+TEST_F(WindowInput, ClosingIsReportedToTheLoop) {
     EXPECT_FALSE(window->closeRequested());
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     Frame();
     EXPECT_TRUE(window->closeRequested());
-    EXPECT_EQ(probe->presses, 0) << "keys are no presses";
+    EXPECT_EQ(probe->presses, 0);
+}
+
+// A controller plugged in while the game runs: its south button is the
+// primary press through SDL's own controller events.
+TEST_F(WindowInput, AControllerPluggedInWhileRunningPlays) {
+    EXPECT_EQ(window->controllersOpen(), 0);
+    // an off-screen window never has the keyboard focus that SDL otherwise
+    // asks of controller events
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    Frame();
+    ASSERT_EQ(window->controllersOpen(), 1) << "opened when it arrived";
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_TRUE(stick);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    Frame();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, SDL_RELEASED);
+    Frame();
+    EXPECT_EQ(probe->presses, 1);
+    SDL_JoystickDetachVirtual(index);
+    Frame();
+    EXPECT_EQ(window->controllersOpen(), 0) << "closed when it left";
+}
+
+// The game's own scene: Esc quits only on the home screen; on the play
+// screen it goes home, also in the tenth of a second after Play before the
+// play screen's marker is written.
+class GameBackKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef VT_LEAK_CHECKED
+        __lsan_disable();
+#endif
+        window = std::make_unique<Window>(Window::Options{540, 960, true, "test"});
+#ifdef VT_LEAK_CHECKED
+        __lsan_enable();
+#endif
+        engine.LoadContent();
+        engine.store().SetString("personalizedads", "personalizedads");  // no consent pop-up
+        engine.Start();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        Frame();
+    }
+    void Frame() {
+        window->PumpEvents(engine);
+        if (window->TakeBack()) GameBackKey(engine);
+        engine.RunFrame(1.0 / 60.0);
+    }
+    void Esc() {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        e.key.state = SDL_PRESSED;
+        SDL_PushEvent(&e);
+    }
+    Manager::HomeMenuManager Menu() { return engine.FindFirst<Manager>()->homeMenuManager; }
+
+    std::unique_ptr<Window> window;
+    Engine engine;
+};
+
+TEST_F(GameBackKeyTest, EscQuitsOnlyOnTheHomeScreen) {
+    ASSERT_EQ(Menu(), Manager::HomeMenuManager::HomeMenu);
+    engine.Post({PlatformEvent::Kind::ControlPress, "PlayButton", {}, 0});
+    Frame();
+    engine.Post({PlatformEvent::Kind::ControlRelease, "PlayButton", {}, 0});
+    Frame();
+    ASSERT_EQ(Menu(), Manager::HomeMenuManager::Gameplay);
+    ASSERT_FALSE(engine.store().HasKey("homescreen")) << "still within the tenth of a second after Play";
+    int loads = engine.sceneLoads();
+    Esc();
+    Frame();
+    EXPECT_FALSE(engine.quitRequested());
+    for (int i = 0; i < 5 && engine.sceneLoads() == loads; ++i) Frame();
+    EXPECT_EQ(engine.sceneLoads(), loads + 1) << "back home is a scene load";
+    EXPECT_EQ(Menu(), Manager::HomeMenuManager::HomeMenu);
+
+    // a level opened on the play screen, then Esc: home, not quit
+    engine.Post({PlatformEvent::Kind::ControlPress, "PlayButton", {}, 0});
+    Frame();
+    engine.Post({PlatformEvent::Kind::ControlRelease, "PlayButton", {}, 0});
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_TRUE(engine.store().HasKey("homescreen"));
+    Esc();
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_FALSE(engine.quitRequested());
+    EXPECT_FALSE(engine.store().HasKey("homescreen"));
+    EXPECT_EQ(Menu(), Manager::HomeMenuManager::HomeMenu);
+
+    Esc();
+    Frame();
+    EXPECT_TRUE(engine.quitRequested()) << "the home screen quits";
 }
 
 }  // namespace

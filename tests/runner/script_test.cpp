@@ -34,6 +34,35 @@ TEST(Script, ParsesEveryEventKind) {
     EXPECT_EQ(events[10].event.kind, K::Quit);
 }
 
+TEST(Script, ParsesTheLinesARecordingAdds) {
+    auto events = ParseScript(
+        "0 seed 12345678901\n"
+        "0 setting ads.fillRate=0.5\n"
+        "1 dt 0.0171\n"
+        "1 screen 720x1280\n"
+        "3 down PlayButton\n"
+        "4 up PlayButton\n"
+        "5 up-away MuteButton\n"
+        "6 dt 4e-04\n");
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::Seed);
+    EXPECT_EQ(events[0].seed, 12345678901u);
+    EXPECT_EQ(events[1].kind, ScriptEvent::Kind::Setting);
+    EXPECT_EQ(events[1].setting, "ads.fillRate=0.5");
+    EXPECT_EQ(events[2].kind, ScriptEvent::Kind::FrameTime);
+    EXPECT_EQ(events[2].seconds, 0.0171);
+    EXPECT_EQ(events[3].kind, ScriptEvent::Kind::ScreenSize);
+    EXPECT_EQ(events[3].width, 720);
+    EXPECT_EQ(events[3].height, 1280);
+    EXPECT_EQ(events[4].event.kind, K::ControlPress);
+    EXPECT_FALSE(events[4].click) << "a 'down' is released by its own 'up'";
+    EXPECT_EQ(events[5].event.kind, K::ControlRelease);
+    EXPECT_EQ(events[6].event.kind, K::ControlCancel);
+    EXPECT_EQ(events[6].event.name, "MuteButton");
+    EXPECT_EQ(events[7].seconds, 0.0004);
+    EXPECT_EQ(ScriptSettings(events), std::vector<std::string>{"ads.fillRate=0.5"});
+}
+
 TEST(Script, BadLinesNameTheLine) {
     struct Case {
         const char* script;
@@ -50,6 +79,17 @@ TEST(Script, BadLinesNameTheLine) {
         {"0 press\n", "frame 0 takes only store writes"},
         {"-1 press\n", "expected a frame number first"},
         {"12\n", "missing event"},
+        {"3 dt -0.01\n", "'dt' takes the frame's real duration in seconds"},
+        {"3 dt fast\n", "'dt' takes the frame's real duration in seconds"},
+        {"3 dt 0.02s\n", "'dt' takes the frame's real duration in seconds"},
+        {"3 screen 540\n", "'screen' takes WIDTHxHEIGHT"},
+        {"3 screen 0x960\n", "'screen' takes WIDTHxHEIGHT"},
+        {"3 seed 4\n", "'seed' is given at frame 0"},
+        {"0 seed -4\n", "'seed' takes a whole number"},
+        {"0 setting =1\n", "'setting' takes KEY=VALUE"},
+        {"3 setting a=1\n", "'setting' is given at frame 0"},
+        {"3 down\n", "'down' takes one object name"},
+        {"3 up-away A B\n", "'up-away' takes one object name"},
     };
     for (const Case& c : cases) {
         try {

@@ -65,9 +65,12 @@ GameRun RunGame(const std::string& script, const RunOptions& options) {
         s << script;
     }
     std::vector<std::string> args = {VANTREL_BINARY, "--headless", "--data-dir", run.dataDir,
-                                     "--seed", std::to_string(options.seed), "--script", scriptPath,
-                                     "--frames", std::to_string(options.frames), "--dump", dumpPath,
-                                     "--events", eventsPath};
+                                     "--script", scriptPath, "--frames", std::to_string(options.frames),
+                                     "--dump", dumpPath, "--events", eventsPath};
+    if (options.seed) {
+        args.push_back("--seed");
+        args.push_back(std::to_string(*options.seed));
+    }
     if (!options.contentDir.empty()) {
         args.push_back("--content");
         args.push_back(options.contentDir);

@@ -6,6 +6,7 @@
 //   auto run = vt::test::RunGame("1 click PlayButton\n30 press\n", {.frames = 300});
 //   EXPECT_EQ(run.dump["manager"]["gameState"], "Play");
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace vt::test {
 
 struct RunOptions {
     int frames = 600;
-    unsigned long seed = 1;
+    std::optional<unsigned long> seed = 1;  // none: no --seed (a script's seed line holds)
     // Reuse a data directory to play on with the same saved state; empty: a
     // fresh temporary one (kept in GameRun::dataDir for the next run).
     std::string dataDir;

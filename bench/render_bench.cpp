@@ -1,6 +1,9 @@
 // Frame time of the windowed game, off-screen at 540x960: the busiest level
-// of world 1 in slow motion, every frame simulated and drawn, the GL work
-// waited for (glFinish). The renderer string is printed with the results.
+// of world 1 in slow motion, every frame simulated, drawn and presented, the
+// GL work waited for (glFinish). The renderer string is printed with the
+// results. The same run then times frames that only clear and present, and
+// reports the game frame's median as a ratio to theirs ("vsClear"): unlike
+// the milliseconds, the ratio holds when other work loads the machine.
 // LP_NUM_THREADS=0 makes Mesa's software rasteriser draw on the calling
 // thread, so the CPU column then holds the whole frame's work on one core.
 
@@ -8,8 +11,11 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/media/renderer.h"
@@ -63,11 +69,17 @@ void BM_SlowMotionFrame540x960(benchmark::State& state) {
     e->renderSettings.screenWidth = 540;
     e->renderSettings.screenHeight = 960;
     bool measuring = false;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::vector<double> draws;  // of the frames: the renderer's part
     e->onRender = [&] {
         renderer.Update(*e);
         if (!measuring) return;
+        auto start = Clock::now();
         renderer.Draw(*e, 540, 960);
+        window.Swap();
         glFinish();
+        draws.push_back(ms(Clock::now() - start));
     };
     e->Post({vt::PlatformEvent::Kind::PrimaryPress});
     // run into the first slow-motion stretch; hold it there if the level has none yet
@@ -75,10 +87,33 @@ void BM_SlowMotionFrame540x960(benchmark::State& state) {
     bool natural = e->time().timeScale < 0.5;
     Manager* m = e->FindFirst<Manager>();
     measuring = true;
+    std::vector<double> frames;
     for (auto _ : state) {
         if (m && !natural) m->motionState = Manager::MotionState::Slow;
+        auto start = Clock::now();
         e->RunFrame(1.0 / 60.0);
+        frames.push_back(ms(Clock::now() - start));
     }
+    std::vector<double> clears;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        auto start = Clock::now();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, 540, 960);
+        glClearColor(0.5f, 0.7f, 0.9f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        window.Swap();
+        glFinish();
+        clears.push_back(ms(Clock::now() - start));
+    }
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    double frame = median(frames), clear = median(clears);
+    state.counters["frameMedianMs"] = frame;
+    state.counters["clearMedianMs"] = clear;
+    state.counters["drawMedianMs"] = median(draws);
+    state.counters["vsClear"] = clear > 0 ? frame / clear : 0.0;
     state.counters["components"] = static_cast<double>(e->FindAll<vt::Component>().size());
     state.counters["drawCalls"] = renderer.drawCalls();
     state.SetLabel("level " + std::to_string(level + 1) + (natural ? ", slow motion" : ", slow motion held") +

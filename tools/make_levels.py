@@ -85,19 +85,21 @@ def _axis_map(rot):
     return axes
 
 
-def part(id_, pos, size, shape="Box", material=None, color=None, rot=None, inside=(1, 1, 1), shadows=True):
+def part(id_, pos, size, shape="Box", material=None, color=None, rot=None, inside=(1, 1, 1), shadows=None):
     """A visual-only mesh node. `pos` and `size` are in world units; `inside`
     is the scale of the node it hangs under, which they are divided by.
     `material` may be a colour ("#rrggbb") for a plain part."""
     if material and material.startswith("#"):
         material, color = None, material
+    if shadows is None:  # small parts cast no shadow: the shadow map draws every caster
+        shadows = max(size) >= 0.6
     axes = _axis_map(rot)
     local_pos = [round(pos[i] / inside[i], 4) for i in range(3)]
     local_size = [round(size[i] / inside[axes[i]], 4) for i in range(3)]
     return node(id_, local_pos, scale=local_size, rot=rot, comps=[mesh(shape, color, material, shadows)])
 
 
-def spikes(id_, face, extent, inside, count=(2, 2), length=0.38, base=0.28):
+def spikes(id_, face, extent, inside, count=(2, 1), length=0.42, base=0.32):
     """Steel points on one face of a block of size `extent` (world units):
     `face` is "+x", "-x", "+z", "-z" or "-y"."""
     axis = "xyz".index(face[1])

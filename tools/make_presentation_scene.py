@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes content/scene/presentation.json: the scenery and interface-effect
-objects (clouds, trees, bushes, a pond, the ambient colour) and their assets.
-Positions come from a fixed seed, so the file is the same on every run."""
+objects (clouds, a pond, the ambient colour) and their assets; and the props
+of each world's area in content/scene/main.json (the children of
+world1_area and world2_area after their ground, which the game shows by
+world): a meadow of pines, round trees, bushes and rocks for world 1,
+a desert of cacti, sandstone rocks, mesas and dunes for world 2. Positions
+come from a fixed seed, so the files are the same on every run."""
 import json
 import random
 from pathlib import Path
@@ -21,7 +25,15 @@ assets = [
     {"id": "tree_trunk", "type": "Material", "color": [0.45, 0.3, 0.18], "texture": "noise"},
     {"id": "tree_leaves", "type": "Material", "color": [0.18, 0.55, 0.25], "texture": "gradient"},
     {"id": "bush", "type": "Material", "color": [0.25, 0.62, 0.3], "texture": "noise"},
-    {"id": "pond", "type": "Material", "color": [1, 1, 1]},
+    {"id": "pond", "type": "Material", "color": [1, 1, 1], "texture": "water", "keywords": ["_METAL"]},
+    {"id": "pond_shore", "type": "Material", "color": [0.62, 0.58, 0.5], "texture": "noise"},
+    {"id": "tree_round", "type": "Material", "color": [0.3, 0.6, 0.22], "texture": "gradient"},
+    {"id": "rock_grey", "type": "Material", "color": [0.55, 0.56, 0.58], "texture": "noise"},
+    {"id": "cactus", "type": "Material", "color": [0.27, 0.55, 0.3], "texture": "stripes"},
+    {"id": "sandstone", "type": "Material", "color": [0.8, 0.5, 0.32], "texture": "noise"},
+    {"id": "mesa", "type": "Material", "color": [0.78, 0.45, 0.3], "texture": "gradient"},
+    {"id": "sand_dune", "type": "Material", "color": [0.88, 0.72, 0.47]},
+    {"id": "dry_shrub", "type": "Material", "color": [0.55, 0.48, 0.28], "texture": "noise"},
     {"id": "leaderboard_icon", "type": "Sprite", "shape": "Circle", "glyph": "★", "glyphColor": [1, 1, 1]},
     {"id": "credits_icon", "type": "Sprite", "shape": "Circle", "glyph": "ℹ", "glyphColor": [1, 1, 1]},
     {"id": "world_icon", "type": "Sprite", "shape": "Circle", "glyph": "◎", "glyphColor": [1, 1, 1]},
@@ -34,6 +46,11 @@ assets = [
      "keywords": ["_METAL"]},
     {"id": "coil_glow", "type": "Material", "color": [0.3, 0.75, 1.0], "emission": [0.25, 0.6, 0.9]},
     {"id": "hero_eye", "type": "Material", "color": [0.08, 0.08, 0.1]},
+    {"id": "hero_eye_white", "type": "Material", "color": [1, 1, 1], "emission": [0.15, 0.15, 0.15]},
+    {"id": "hero_hair", "type": "Material", "color": [0.24, 0.14, 0.08], "texture": "noise"},
+    {"id": "hero_mouth", "type": "Material", "color": [0.55, 0.15, 0.15]},
+    {"id": "hero_shoe", "type": "Material", "color": [0.9, 0.22, 0.25]},
+    {"id": "hero_sole", "type": "Material", "color": [0.95, 0.95, 0.95]},
     {"id": "hero_skin", "type": "Material", "color": [1.0, 0.82, 0.66]},
     {"id": "hero_pants", "type": "Material", "color": [0.16, 0.18, 0.3]},
 ]
@@ -62,37 +79,138 @@ for i in range(9):
                                    "rendererMaterials": "cloud_white"}],
                    "children": puffs})
 
-scenery = []
-n = 0
-for side in (-1, 1):
-    z = -12.0
-    while z < 125:
-        x = side * rng.uniform(6.5, 16)
-        h = rng.uniform(2.2, 3.6)
-        scenery.append({"id": f"tree_{n}", "name": f"Tree{n}", "position": [x, -0.5, z], "children": [
-            {"id": f"tree_{n}_trunk", "name": "Trunk", "position": [0, 0.8, 0], "scale": [0.35, 0.8, 0.35],
-             "components": [mesh("Cylinder", "tree_trunk")]},
-            {"id": f"tree_{n}_leaves", "name": "Leaves", "position": [0, 1.6 + h / 2, 0], "scale": [2.2, h, 2.2],
-             "components": [mesh("Cone", "tree_leaves")]}]})
-        n += 1
-        if rng.random() < 0.6:
-            s = rng.uniform(0.8, 1.6)
-            scenery.append({"id": f"bush_{n}", "name": f"Bush{n}",
-                            "position": [side * rng.uniform(4.2, 6), -0.4, z + rng.uniform(2, 5)],
-                            "scale": [s * 1.4, s, s * 1.2], "components": [mesh("Sphere", "bush")]})
-            n += 1
-        z += rng.uniform(7, 11)
+def prop(id_, name, pos, children=None, scale=None, comps=None, rot=None):
+    """A prop's node; props cast no shadows (the shadow map is kept for the road's things)."""
+    for c in comps or []:
+        c["castShadows"] = False
+    n = {"id": id_, "name": name, "position": [round(v, 3) for v in pos]}
+    if rot:
+        n["rotation"] = [round(v, 2) for v in rot]
+    if scale:
+        n["scale"] = [round(v, 3) for v in scale]
+    if comps:
+        n["components"] = comps
+    if children:
+        n["children"] = children
+    return n
+
+
+def roadside(rng, place):
+    """Props along both sides of the road from behind the start to past the finish."""
+    out = []
+    for side in (-1, 1):
+        z = -40.0
+        while z < 140:
+            out += place(side, z, len(out))
+            z += rng.uniform(9, 14)
+    return out
+
+
+def meadow(side, z, n):
+    parts = []
+    x = side * rng.uniform(8, 18)
+    kind = rng.random()
+    if kind < 0.5:
+        h = rng.uniform(2.2, 3.8)
+        parts.append(prop(f"w1_pine_{n}", "Pine", [x, -0.5, z], [
+            prop(f"w1_pine_{n}_trunk", "Trunk", [0, 0.8, 0], scale=[0.35, 0.8, 0.35],
+                 comps=[mesh("Cylinder", "tree_trunk", castShadows=False)]),
+            prop(f"w1_pine_{n}_low", "Leaves", [0, 1.4 + h * 0.35, 0], scale=[2.4, h * 0.7, 2.4],
+                 comps=[mesh("Cone", "tree_leaves")]),
+            prop(f"w1_pine_{n}_top", "Top", [0, 1.4 + h * 0.85, 0], scale=[1.6, h * 0.55, 1.6],
+                 comps=[mesh("Cone", "tree_leaves", castShadows=False)])]))
+    elif kind < 0.8:
+        r = rng.uniform(1.6, 2.6)
+        parts.append(prop(f"w1_oak_{n}", "RoundTree", [x, -0.5, z], [
+            prop(f"w1_oak_{n}_trunk", "Trunk", [0, 1.0, 0], scale=[0.4, 1.0, 0.4], comps=[mesh("Cylinder", "tree_trunk", castShadows=False)]),
+            prop(f"w1_oak_{n}_crown", "Crown", [0, 2.1 + r * 0.4, 0], scale=[r * 1.2, r, r * 1.2],
+                 comps=[mesh("Sphere", "tree_round")])]))
+    else:
+        parts.append(prop(f"w1_rock_{n}", "Rock", [x, -0.35, z], scale=[rng.uniform(0.8, 1.8), rng.uniform(0.5, 1.0),
+                                                                      rng.uniform(0.8, 1.6)],
+                          rot=[0, rng.uniform(0, 90), 0], comps=[mesh("Bevel", "rock_grey", castShadows=False)]))
+    if rng.random() < 0.7:
+        s_ = rng.uniform(0.8, 1.5)
+        parts.append(prop(f"w1_bush_{n}", "Bush", [side * rng.uniform(4.0, 6.0), -0.4, z + rng.uniform(1, 4)],
+                          scale=[s_ * 1.4, s_, s_ * 1.2], comps=[mesh("Sphere", "bush", castShadows=False)]))
+    return parts
+
+
+def desert(side, z, n):
+    parts = []
+    x = side * rng.uniform(6.0, 17)
+    kind = rng.random()
+    if kind < 0.45:
+        h = rng.uniform(1.6, 3.0)
+        arms = [prop(f"w2_cactus_{n}_body", "Body", [0, h / 2, 0], scale=[0.55, h / 2, 0.55],
+                     comps=[mesh("Capsule", "cactus")])]
+        for k, (ax, ay) in enumerate(((0.55, h * 0.55), (-0.5, h * 0.4))[:rng.randint(1, 2)]):
+            arms.append(prop(f"w2_cactus_{n}_arm{k}", "Arm", [ax, ay, 0], scale=[0.32, 0.45, 0.32],
+                             comps=[mesh("Capsule", "cactus")]))
+            arms.append(prop(f"w2_cactus_{n}_elbow{k}", "Elbow", [ax * 0.6, ay - 0.35, 0], scale=[0.5, 0.14, 0.14],
+                             rot=[0, 0, 90], comps=[mesh("Capsule", "cactus")]))
+        parts.append(prop(f"w2_cactus_{n}", "Cactus", [x, -0.5, z], arms, rot=[0, rng.uniform(0, 360), 0]))
+    elif kind < 0.8:
+        parts.append(prop(f"w2_rock_{n}", "Sandstone", [x, -0.3, z],
+                          scale=[rng.uniform(1.2, 2.6), rng.uniform(0.8, 2.2), rng.uniform(1.2, 2.4)],
+                          rot=[0, rng.uniform(0, 90), 0], comps=[mesh("Bevel", "sandstone")]))
+    else:
+        parts.append(prop(f"w2_dune_{n}", "Dune", [x * 1.2, -0.7, z], scale=[rng.uniform(6, 10), 1.6, rng.uniform(4, 7)],
+                          comps=[mesh("Sphere", "sand_dune", castShadows=False)]))
+    if rng.random() < 0.5:
+        parts.append(prop(f"w2_shrub_{n}", "DryShrub", [side * rng.uniform(3.8, 5.5), -0.4, z + rng.uniform(1, 4)],
+                          scale=[0.9, 0.5, 0.9], comps=[mesh("Sphere", "dry_shrub", castShadows=False)]))
+    return parts
+
+
+def mesas():
+    """Flat-topped sandstone hills on the horizon of world 2."""
+    out = []
+    for k in range(7):
+        side = -1 if k % 2 == 0 else 1
+        w = rng.uniform(10, 18)
+        h = rng.uniform(7, 13)
+        out.append(prop(f"w2_mesa_{k}", "Mesa", [side * rng.uniform(28, 38), h / 2 - 0.6, 20 + k * 22],
+                        scale=[w, h, rng.uniform(8, 14)], comps=[mesh("Bevel", "mesa", castShadows=False)]))
+    return out
+
+
+world1_props = roadside(rng, meadow)
+world2_props = roadside(rng, desert) + mesas()
 
 objects = [
     {"id": "render_manager", "name": "RenderManager", "components": [{"type": "RenderManager"}]},
     {"id": "cloud_manager", "name": "CloudManager",
      "components": [{"type": "CloudManager", "cloudModel": {"modelA": False, "modelB": True, "modelC": False}}],
      "children": clouds},
-    {"id": "scenery", "name": "Scenery", "children": scenery + [
-        {"id": "pond", "name": "Pond", "position": [-11, -0.48, 30], "scale": [7, 1, 12],
-         "components": [mesh("Plane", "pond", castShadows=False), {"type": "Cloud"}]}]},
+    {"id": "scenery", "name": "Scenery", "children": [
+        # a round pond (or an oasis on the sand) with a pebble shore; its Cloud turns the water's tint blue
+        {"id": "pond_shore", "name": "PondShore", "position": [-12, -0.515, 30], "scale": [8.4, 0.02, 13.4],
+         "components": [mesh("Cylinder", "pond_shore", castShadows=False)]},
+        {"id": "pond", "name": "Pond", "position": [-12, -0.5, 30], "scale": [7, 0.02, 12],
+         "components": [mesh("Cylinder", "pond", castShadows=False), {"type": "Cloud"}]}]},
 ]
 
-out = Path(__file__).resolve().parent.parent / "content" / "scene" / "presentation.json"
+scene_dir = Path(__file__).resolve().parent.parent / "content" / "scene"
+out = scene_dir / "presentation.json"
 out.write_text(json.dumps({"assets": assets, "objects": objects}, indent=1, ensure_ascii=False) + "\n")
 print(f"wrote {out}")
+
+
+def find(n, id_):
+    if n.get("id") == id_:
+        return n
+    for c in n.get("children", []):
+        r = find(c, id_)
+        if r:
+            return r
+    return None
+
+
+main = scene_dir / "main.json"
+scene = json.loads(main.read_text())
+for area, ground, props in (("world1_area", "world1_ground", world1_props), ("world2_area", "world2_ground", world2_props)):
+    node = next(filter(None, (find(o, area) for o in scene["objects"])))
+    node["children"] = [c for c in node.get("children", []) if c["id"] == ground] + props
+main.write_text(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
+print(f"wrote the world areas' props in {main}")

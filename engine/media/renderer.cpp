@@ -21,7 +21,7 @@ namespace vt::media {
 
 namespace {
 
-constexpr float kShadowHalfExtent = 28.0f;  // the shadowed square around the view's focus
+constexpr float kShadowHalfExtent = 18.0f;  // the shadowed square around the view's focus
 constexpr float kFineMeshPixels = 24.0f;    // on-screen radius from which round shapes use the fine mesh
 
 glm::vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
@@ -78,7 +78,7 @@ float Hash(uint32_t n) {
 Renderer::Renderer() {
     // every value of every define of the lit program, so that a broken
     // variant fails here rather than in the middle of a game
-    for (int k = 0; k < kTextures; ++k) Lit(LitIndex(k, k % 2 == 1, k % 3 != 0, k >= 2, k % 5));
+    for (int k = 0; k < kTextures; ++k) Lit(LitIndex(k, k % 3 == 1, k % 2 == 1, k % 3 != 0, k >= 2, k % 5));
     depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment);
     sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 0\n");
     starrySky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 1\n");
@@ -162,7 +162,8 @@ Shader& Renderer::Lit(int index) {
         program = std::make_unique<Shader>();
         int flags = index / 5;
         auto flag = [&](int bit) { return (flags >> bit) & 1 ? "1\n" : "0\n"; };
-        std::string defines = "#define TEXTURE " + std::to_string(flags >> 3) + "\n#define BUMP " + flag(2) +
+        std::string defines = "#define TEXTURE " + std::to_string(flags >> 4) + "\n#define METAL " + flag(3) +
+                              "#define BUMP " + flag(2) +
                               "#define SHADOW " + flag(1) + "#define FOG " + flag(0) +
                               "#define POINTS " + std::to_string(index % 5) + "\n";
         program->Build("lit", shaders::kLitVertex, shaders::kLitFragment, defines);
@@ -237,7 +238,7 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         item.texture = TextureCode(texture);
         item.flash = texture == "white" ? 0.85f : 0.0f;
         item.bump = HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"));
-        item.specular = HasKeyword(r->keywords, "_METAL") || (m && HasKeyword(m->keywords, "_METAL")) ? 1.0f : 0.0f;
+        item.metal = HasKeyword(r->keywords, "_METAL") || (m && HasKeyword(m->keywords, "_METAL"));
         item.castShadows = r->castShadows;
         item.depth = glm::dot(Vec3(item.model[3]) - view.position, view.forward);
         // round shapes less than ~24 pixels across their radius lose nothing
@@ -288,6 +289,31 @@ static const Material* SkyMaterial(const Engine& engine) {
     return sky;
 }
 
+// The light of the sky that shows: a dark or coloured sky dims and tints the
+// sun, the ambient light and the fog with it, so the ground takes the sky's mood.
+Renderer::Mood Renderer::SkyMood(const RenderSettings& rs, const Material* sky, float slow) {
+    Mood m;
+    // slow motion cools and dims every light a little: a colour shift that costs no pixel anything
+    m.grade = glm::mix(glm::vec3(1), glm::vec3(0.72f, 0.84f, 1.08f), slow);
+    m.ambientSky = ToVec3(rs.ambient) * m.grade;
+    m.fog = ToVec3(rs.fogColor) * m.grade;
+    m.sunTint = m.grade;
+    if (!sky) return m;
+    glm::vec3 top = ToVec3(sky->skyTop), horizon = ToVec3(sky->skyHorizon);
+    float luma = glm::dot(horizon, glm::vec3(0.3f, 0.59f, 0.11f));
+    m.daylight = std::clamp(luma * 1.35f, 0.2f, 1.0f);
+    float peak = std::max({horizon.r, horizon.g, horizon.b, 1e-3f});
+    m.sunTint = glm::mix(glm::vec3(1), horizon / peak, 0.35f) * m.daylight;
+    m.ambientSky = glm::mix(ToVec3(rs.ambient), top, 0.3f) * (0.4f + 0.45f * m.daylight);
+    m.fog = glm::mix(ToVec3(rs.fogColor), horizon, 0.85f);
+    m.reflection = glm::mix(horizon, top, 0.35f);
+    m.sunTint *= m.grade;
+    m.ambientSky *= m.grade;
+    m.fog *= m.grade;
+    m.reflection *= m.grade;
+    return m;
+}
+
 void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
     const Material* sky = SkyMaterial(engine);
     if (!sky) return;
@@ -296,12 +322,11 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
     Shader& p = stars ? starrySky_ : sky_;
     p.Use();
     p.Set("uInvViewProj", glm::inverse(view.projection * view.view));
-    p.Set("uTop", ToVec3(sky->skyTop));
-    p.Set("uHorizon", ToVec3(sky->skyHorizon));
+    p.Set("uTop", ToVec3(sky->skyTop) * mood_.grade);
+    p.Set("uHorizon", ToVec3(sky->skyHorizon) * mood_.grade);
     p.Set("uGround", ToVec3(sky->color) * 0.6f);
     p.Set("uSunDir", sunDir);
     p.Set("uSunColor", stars ? glm::vec3(0.3f, 0.3f, 0.35f) : glm::vec3(1.0f, 0.9f, 0.7f));
-    p.Set("uGrade", slowLook_.amount());
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
@@ -329,7 +354,8 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         if (l->type == Light::Type::Directional) {
             if (!sun || (l->shadows && !sun->shadows)) sun = l;
         } else if (pointCount < 4) {
-            points[pointCount++] = {l->object().Position(), ToVec3(l->color) * l->intensity, std::max(l->range, 0.01f)};
+            points[pointCount++] = {l->object().Position(), ToVec3(l->color) * l->intensity * mood_.grade,
+                                    std::max(l->range, 0.01f)};
         }
     }
 
@@ -338,19 +364,19 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         p.Set("uViewProj", view.projection * view.view);
         p.Set("uLightSpace", lightSpace);
         p.Set("uCamPos", view.position);
-        p.Set("uAmbientSky", ToVec3(rs.ambient));
+        p.Set("uAmbientSky", mood_.ambientSky);
         // the ground colour's alpha is its strength (a faint warm bounce from below)
-        p.Set("uAmbientGround", ToVec3(rs.ambientGround) * rs.ambientGround.a);
-        p.Set("uFogColor", ToVec3(rs.fogColor));
+        p.Set("uAmbientGround", ToVec3(rs.ambientGround) * rs.ambientGround.a * mood_.daylight * mood_.grade);
+        p.Set("uFill", mood_.ambientSky * 0.6f + glm::vec3(0.16f) * mood_.daylight);
+        p.Set("uFogColor", mood_.fog);
         p.Set("uFogRange", glm::vec2(rs.fogStart, rs.fogEnd));
         p.Set("uShadow", 0);
         p.Set("uTime", static_cast<float>(std::fmod(engine.time().realTime, 1000.0)));
-        p.Set("uSkyColor", skyColor_);
-        p.Set("uGrade", slowLook_.amount());
+        p.Set("uSkyColor", mood_.reflection);
         p.Set("uHasSun", sun ? 1 : 0);
         if (sun) {
             p.Set("uSunDir", glm::normalize(sun->object().Forward()));
-            p.Set("uSunColor", ToVec3(sun->color) * sun->intensity);
+            p.Set("uSunColor", ToVec3(sun->color) * sun->intensity * mood_.sunTint);
         }
     };
     // Only the point lights whose range reaches an item are given to it
@@ -389,7 +415,7 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
                 mask |= 1U << k;
                 ++reaching;
             }
-        int index = LitIndex(i.texture, i.bump, shadows, fog, reaching);
+        int index = LitIndex(i.texture, i.metal, i.bump, shadows, fog, reaching);
         Shader& p = Lit(index);
         if (&p != current) {
             p.Use();
@@ -406,7 +432,6 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         p.Set("uColor", i.color);
         p.Set("uEmission", i.emission);
         p.Set("uFlash", i.flash);
-        p.Set("uSpecular", i.specular);
         glBindVertexArray(i.mesh->vao);
         glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
@@ -648,8 +673,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         // the shake moves only the picture: the camera node stays where the game put it
         CameraView view = ShiftedView(still, ShakeOffset(engine, still));
         CollectItems(engine, view, height);
-        if (const Material* sky = SkyMaterial(engine))
-            skyColor_ = glm::mix(ToVec3(sky->skyHorizon), ToVec3(sky->skyTop), 0.35f);
+        mood_ = SkyMood(engine.renderSettings, SkyMaterial(engine), slowLook_.amount());
         const Light* sun = nullptr;
         for (Light* l : engine.FindAll<Light>())
             if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))
@@ -658,7 +682,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         glm::mat4 lightSpace(1);
         bool shadows = sun && sun->shadows;
         if (shadows) {
-            Vec3 centre = view.position + view.forward * 20.0f;
+            Vec3 centre = view.position + view.forward * 14.0f;
             Vec3 up = std::abs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
             glm::mat4 lv = glm::lookAtRH(centre - sunDir * 80.0f, centre, up);
             glm::mat4 lp = glm::orthoRH_NO(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, 1.0f, 180.0f);

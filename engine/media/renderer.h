@@ -19,6 +19,7 @@
 #include "engine/media/gl_shader.h"
 #include "engine/media/text_cache.h"
 #include "engine/mesh_renderer.h"
+#include "engine/render_settings.h"
 
 namespace vt {
 class Engine;
@@ -61,7 +62,7 @@ private:
         int texture;  // the lit program's TEXTURE
         bool bump;
         float flash;  // 0..1 towards white
-        float specular;
+        bool metal;
         bool castShadows;
         float depth;
         int sortingOrder;
@@ -95,12 +96,15 @@ private:
     void DrawInterface(Engine& engine, int width, int height);
     void DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj);
 
-    // The lit program for a texture pattern (0-6), bump, shadows, fog and
-    // the number of point lights (0-4); built on first use.
+    // The lit program for a texture pattern (0-6), metal (the sun's
+    // highlight), bump, shadows, fog and the number of point lights (0-4);
+    // built on first use.
     static constexpr int kTextures = 7;
-    static constexpr int kLitVariants = kTextures * 2 * 2 * 2 * 5;
-    static int LitIndex(int texture, bool bump, bool shadows, bool fog, int points) {
-        return (((texture * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) * 5 + points;
+    static constexpr int kLitVariants = kTextures * 2 * 2 * 2 * 2 * 5;
+    static int LitIndex(int texture, bool metal, bool bump, bool shadows, bool fog, int points) {
+        return ((((texture * 2 + (metal ? 1 : 0)) * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) *
+                   5 +
+               points;
     }
     Shader& Lit(int index);
 
@@ -108,7 +112,17 @@ private:
     uint64_t litPass_[kLitVariants] = {};      // the pass whose uniforms a variant holds
     unsigned litPointMask_[kLitVariants] = {};  // the point lights it was given
     uint64_t pass_ = 0;
-    glm::vec3 skyColor_{0.6f, 0.75f, 0.9f};  // what water reflects this frame
+    struct Mood {
+        float daylight = 1;              // 0.2 (night) .. 1 (day)
+        glm::vec3 sunTint{1};
+        glm::vec3 ambientSky{0.4f};
+        glm::vec3 fog{0.75f, 0.85f, 0.95f};
+        glm::vec3 reflection{0.6f, 0.75f, 0.9f};  // what water shows
+        glm::vec3 grade{1};                        // the slow-motion shift, in every light
+    };
+    // `slow`: how far the slow-motion look has come (0..1)
+    static Mood SkyMood(const RenderSettings& rs, const Material* sky, float slow);
+    Mood mood_;  // of this frame
     SlowMotionLook slowLook_;
     Shader depth_, sky_, starrySky_, colored_, worldText_;
     Shader ui_[4];  // by the interface program's MODE

@@ -26,7 +26,7 @@ void main() {
 )";
 
 // Built once per variant: TEXTURE (0 none, 1 checker, 2 stripes, 3 gradient,
-// 4 noise, 5 hazard bands, 6 water), BUMP, SHADOW, FOG and POINTS (the point lights reaching the
+// 4 noise, 5 hazard bands, 6 water), METAL (the sun's highlight), BUMP, SHADOW, FOG and POINTS (the point lights reaching the
 // object, 0-4) are defines rather than uniforms: a software rasteriser shades
 // every branch of a uniform test, and a loop over a uniform count indexes
 // the light arrays lane by lane.
@@ -39,10 +39,8 @@ out vec4 fragColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uFlash;   // 0..1 towards white
-uniform float uSpecular;  // 0 matte .. 1 polished metal
 uniform float uTime;      // seconds, for moving patterns
 uniform vec3 uSkyColor;   // what water reflects
-uniform float uGrade;     // 0..1: how far the slow-motion colour shift has come
 uniform int uHasSun;
 uniform vec3 uSunDir;   // the way the light travels
 uniform vec3 uSunColor;
@@ -57,6 +55,7 @@ uniform vec3 uPointColor[POINTS];
 uniform float uPointInvRange[POINTS];  // 1 / range
 #endif
 uniform sampler2DShadow uShadow;
+uniform vec3 uFill;         // a soft light from the viewer, so faces turned from the sun keep their colour
 
 // a hash without sin(), which costs a long polynomial in software
 float hash(vec3 p) {
@@ -69,8 +68,9 @@ float Shadow(float ndl) {
 #if SHADOW
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float bias = 0.0015 + 0.002 * (1.0 - ndl);
+    float bias = 0.0012 + 0.0015 * (1.0 - ndl);
     // one linear-filtered compare: the driver blends the four nearest texels
+    // of a map fitted tightly around the view
     return texture(uShadow, vec3(p.xy, p.z - bias));
 #else
     return 1.0;
@@ -101,20 +101,24 @@ void main() {
     float w1 = abs(fract(q.x * 0.31 + q.y * 0.17 + uTime * 0.21) - 0.5) - 0.25;
     float w2 = abs(fract(q.x * -0.19 + q.y * 0.37 + uTime * 0.15) - 0.5) - 0.25;
     n = normalize(n + vec3(w1, 0.0, w2) * 0.5);
+    // the object's colour only tints deep, dark water
+    base = base * 0.2 + vec3(0.03, 0.17, 0.24);
 #endif
     base = mix(base, vec3(1.0), uFlash);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
+    vec3 toEye = normalize(uCamPos - vWorld);
     if (uHasSun != 0) {
         float ndl = max(dot(n, -uSunDir), 0.0);
         float lit = Shadow(ndl);
         // wrapped a little past the terminator, so faces turned from the sun keep their hue
         light += uSunColor * (max(dot(n, -uSunDir) + 0.35, 0.0) / 1.35) * mix(0.55, 1.0, lit);
+#if METAL
         // Blinn highlight, h^64 by squaring
-        vec3 h = normalize(normalize(uCamPos - vWorld) - uSunDir);
-        float s1 = max(dot(n, h), 0.0);
+        float s1 = max(dot(n, normalize(toEye - uSunDir)), 0.0);
         float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
-        spec = uSunColor * (s32 * s32 * 1.4 + s8 * 0.12) * uSpecular * lit * step(0.0, ndl - 0.001);
+        spec = uSunColor * (s32 * s32 * 1.4 + s8 * 0.12) * lit * step(0.0, ndl - 0.001);
+#endif
     }
 #if POINTS > 0
     for (int i = 0; i < POINTS; ++i) {
@@ -124,10 +128,11 @@ void main() {
         light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * att * att);
     }
 #endif
+    light += uFill * max(dot(n, toEye), 0.0);
     vec3 color = base * light + uEmission + spec;
 #if TEXTURE == 6
     // the sky at grazing angles, the water's own colour looking down
-    float facing = 1.0 - max(dot(n, normalize(uCamPos - vWorld)), 0.0);
+    float facing = 1.0 - max(dot(n, toEye), 0.0);
     color = mix(color, uSkyColor, facing * facing * 0.75);
 #endif
     // soft shoulder above 0.8 so strong lights do not burn colours to white
@@ -137,8 +142,6 @@ void main() {
     float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     color = mix(color, uFogColor, f);
 #endif
-    // slow motion drains some colour and cools the rest
-    color = mix(color, vec3(dot(color, vec3(0.3, 0.59, 0.11))) * vec3(0.82, 0.95, 1.2), uGrade * 0.4);
     fragColor = vec4(color, uColor.a);
 }
 )";
@@ -177,7 +180,6 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uGrade;  // the slow-motion colour shift, as in the lit program
 // a hash without sin(), which costs a long polynomial in software
 float hash(vec3 p) {
     p = fract(p * 0.1031);
@@ -201,7 +203,8 @@ void main() {
         if (h > 0.996) c += vec3(0.9) * smoothstep(0.0, 0.3, t) * (h - 0.996) * 250.0;
     }
 #endif
-    c = mix(c, vec3(dot(c, vec3(0.3, 0.59, 0.11))) * vec3(0.82, 0.95, 1.2), uGrade * 0.4);
+    // a little noise below one step of eight-bit colour breaks the gradient's bands
+    c += (fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715)))) - 0.5) / 255.0;
     fragColor = vec4(c, 1.0);
 }
 )";

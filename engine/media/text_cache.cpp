@@ -20,14 +20,18 @@ std::string FindFont(const char* file) {
 }
 }  // namespace
 
+std::string FontPath(bool bold) {
+    std::string path = FindFont(bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    return path.empty() && bold ? FindFont("DejaVuSans.ttf") : path;
+}
+
 TextCache::TextCache() {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         std::cerr << "vantrel: text is not available: " << TTF_GetError() << "\n";
         return;
     }
-    regularPath_ = FindFont("DejaVuSans.ttf");
-    boldPath_ = FindFont("DejaVuSans-Bold.ttf");
-    if (boldPath_.empty()) boldPath_ = regularPath_;
+    regularPath_ = FontPath(false);
+    boldPath_ = FontPath(true);
     if (regularPath_.empty())
         std::cerr << "vantrel: the DejaVu fonts are missing (install fonts-dejavu-core); text is not drawn\n";
 }

@@ -12,6 +12,9 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace vt::media {
 
+// The DejaVu font file (bold or regular) found on this machine, or empty.
+std::string FontPath(bool bold);
+
 struct TextTexture {
     GLuint texture = 0;
     int width = 0;

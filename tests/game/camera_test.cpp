@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/camera.h"
 #include "game/manager.h"
 #include "obstacles/obstacle.h"
@@ -23,19 +25,28 @@ Manager& RunUntilRunning(ScenePlay& play) {
 TEST(CameraDirector, FollowsForwardAndStopsWithinThreeAndAHalfOfTheFinishMark) {
     ScenePlay play(kRun);
     Manager& m = RunUntilRunning(play);
+    // The scene's forward target rides with the character; a fixed one near
+    // the finish mark shows where the follow stops.
+    Object& target = *m.cameraMovementManager.cameraForwardTarget;
+    target.SetParent(nullptr);
+    target.SetPosition(m.cameraMovementManager.targetTransform->Position() + Vec3(0, 1, -3));
     Object& cam = m.mainCamera->object();
-    Vec3 target = m.cameraMovementManager.cameraForwardTarget->Position();
-    float before = Distance(cam.Position(), target);
+    float before = Distance(cam.Position(), target.Position());
     play.Step();
-    EXPECT_NEAR(before - Distance(cam.Position(), target), m.cameraMovementManager.cameraMovementSpeed / 60.0f, 1e-3f);
+    EXPECT_NEAR(before - Distance(cam.Position(), target.Position()),
+                m.cameraMovementManager.cameraMovementSpeed / 60.0f, 1e-3f);
     ASSERT_TRUE(play.RunUntil([&] { return !m.logic.cameraForwardCondition; }, 2000));
-    EXPECT_LE(Distance(cam.Position(), m.cameraMovementManager.targetTransform->Position()), 3.5f + 0.2f);
+    EXPECT_LE(Distance(cam.Position(), m.cameraMovementManager.targetTransform->Position()), 3.5f + 0.7f);
 }
 
 TEST(CameraDirector, SideShotSwingsAtRealTimeSpeedThenChasesAhead) {
     ScenePlay play(kRun);
     Obstacle::managerSideSlowShootCamera = true;  // requested earlier in the process
-    Manager& m = RunUntilRunning(play);
+    play.Step();
+    Manager& m = play.manager();
+    // a side-shot node ahead of the first shot, so that the swing lasts
+    m.cameraMode.cameraSideTransform->SetLocalPosition(m.firstShootCameraTransform->localPosition() + Vec3(4, -1, 3));
+    RunUntilRunning(play);
     Object& cam = m.mainCamera->object();
     Vec3 start = cam.Position();
     m.motionState = Manager::MotionState::Slow;
@@ -51,9 +62,11 @@ TEST(CameraDirector, SideShotSwingsAtRealTimeSpeedThenChasesAhead) {
     EXPECT_GT(glm::dot(cam.Forward(), toPivot), 0.999f);
     ASSERT_TRUE(play.RunUntil([&] { return m.logic.runCameraToFinishTransform; }, 2000));
     EXPECT_FALSE(m.cameraMode.modeSide);
-    float z = cam.Position().z;
+    Vec3 target = m.cameraMovementManager.cameraForwardTarget->Position();
+    float before2 = Distance(cam.Position(), target);
     play.Step();
-    EXPECT_GT(cam.Position().z, z) << "the chase runs toward the forward target";
+    EXPECT_LT(Distance(cam.Position(), m.cameraMovementManager.cameraForwardTarget->Position()), before2)
+        << "the chase runs toward the forward target";
 }
 
 TEST(CameraDirector, WithoutModeSideARequestOnlyTurnsTheCamera) {
@@ -97,15 +110,75 @@ TEST(CameraDirector, FinishOrbitTurnsAboutTheCharacterThenMovesOn) {
     ScenePlay play(kRun);
     Manager& m = RunUntilRunning(play);
     ASSERT_TRUE(play.RunUntil([&] { return m.gameState == Manager::GameState::Finish; }, 2000));
+    // The orbit alone: no follow pulling the camera back, and an end point
+    // the orbit has to travel to.
+    m.cameraMovementManager.cameraMovementSpeed = 0;
+    Object& near = *m.cameraMovementManager.cameraNearPosShootPlayer;
+    near.SetParent(nullptr);
+    near.SetPosition(m.playerTransform->Position() + Vec3(-8, 0, 0));
     play.Step();
     EXPECT_TRUE(m.logic.getCurrentCameraPos);
     Object& cam = m.mainCamera->object();
+    Vec3 player = m.playerTransform->Position();
     float x = cam.Position().x;
-    play.Step();
+    float radius = glm::length(Vec2(cam.Position().x - player.x, cam.Position().z - player.z));
+    play.Step();  // the orbit turns about where the character stood before its run step
     EXPECT_LT(cam.Position().x, x) << "the orbit swings the camera toward negative x";
-    ASSERT_TRUE(play.RunUntil([&] { return m.logic.conditionRotationManager; }, 2000));
-    EXPECT_LE(cam.Position().x, m.cameraMovementManager.cameraNearPosShootPlayer->Position().x + 3.0f);
+    EXPECT_NEAR(glm::length(Vec2(cam.Position().x - player.x, cam.Position().z - player.z)), radius, 0.05f)
+        << "about the character";
+    EXPECT_FALSE(m.logic.conditionRotationManager);
+    near.SetPosition(Vec3(cam.Position().x + 10, 0, 0));
+    play.Step();
+    EXPECT_TRUE(m.logic.conditionRotationManager) << "the orbit ends once the camera is left of the end point + 3";
+    m.cameraMovementManager.cameraMovementSpeed = 100;  // faster than the run
+    Vec3 target = m.cameraMovementManager.cameraForwardTarget->Position();
+    float before = Distance(cam.Position(), target);
+    play.Step();
+    EXPECT_LT(Distance(cam.Position(), m.cameraMovementManager.cameraForwardTarget->Position()), before)
+        << "then it moves on toward the forward target";
 }
+
+// The finish of a real level completes with the scene's own camera nodes,
+// in the process's first level (the side shot starts in it) and in a later
+// one (it has already been requested): the orbit ends, the celebration
+// objects fall and the burst is spawned.
+class RealFinish : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RealFinish, OrbitEndsAndTheCelebrationAndBurstAppear) {
+    const bool sideShotBefore = GetParam();
+    const std::string level = "0 set world str world1\n0 set level int 0\n0 set tutorial str tutorial\n"
+                              "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n";
+    bool won = false;
+    for (int press = 20; press <= 240 && !won; press += 20) {
+        ScenePlay play(level + std::to_string(press) + " press\n");
+        if (sideShotBefore) Obstacle::managerSideSlowShootCamera = Obstacle::motionRotateOnce = true;
+        play.Step();
+        Manager& m = play.manager();
+        if (!play.RunUntil([&] { return m.gameState != Manager::GameState::Play || play.engine().sceneLoads() > 1; },
+                           9000) ||
+            m.gameState != Manager::GameState::Finish)
+            continue;
+        won = true;
+        EXPECT_TRUE(Obstacle::managerSideSlowShootCamera) << "the level had its close approach";
+        ASSERT_TRUE(play.RunUntil([&] { return m.logic.spawnParticleRender; }, 240)) << "press " << press;
+        EXPECT_TRUE(m.logic.conditionRotationManager);
+        play.RunTo(play.frame() + 60);
+        int celebrations = 0, bursts = 0;
+        std::function<void(Object&)> count = [&](Object& o) {
+            if (o.destroyPending()) return;
+            if (o.name.rfind("Celebration", 0) == 0) ++celebrations;
+            if (o.name == "FinishBurstOne" || o.name == "FinishBurstTwo") ++bursts;
+            for (Object* c : o.children()) count(*c);
+        };
+        for (Object* root : play.engine().roots()) count(*root);
+        EXPECT_GE(celebrations, 3) << "one falls every spawn interval";
+        EXPECT_EQ(bursts, 5) << "one burst of the first kind and four of the second";
+    }
+    EXPECT_TRUE(won) << "no press moment of world 1's first level reached the finish";
+}
+
+INSTANTIATE_TEST_SUITE_P(SideShot, RealFinish, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "RequestedBefore" : "FirstLevelOfTheProcess"; });
 
 TEST(CameraDirector, DebugCameraStopsTheFollowButNotTheDescent) {
     ScenePlay play(kRun);

@@ -127,10 +127,10 @@ TEST(RunStep, RunsAtATenthOfItsSpeedInSlowMotionAndNotAtAllWhenFrozen) {
     m->motionState = Manager::MotionState::Normal;
     play.Step();
     EXPECT_NEAR(advance(), m->speed / 60.0f, 1e-4f);
-    // stopped by a game over, and still at the destination
+    // stopped by a game over (the death's own slide may move it back)
     Manager::Logic::gameOverGlobal = true;
     play.Step();
-    EXPECT_NEAR(advance(), 0.0f, 1e-6f);
+    EXPECT_LE(advance(), 1e-6f);
 }
 
 struct HintCase {

@@ -95,17 +95,17 @@ TEST(RenderSmoke, OffScreenDemoShowsHomeRunSlowMotionAndFinish) {
     EXPECT_GT(Difference(home, run, 0, 400), 8.0) << "home screen and run look alike";
     EXPECT_GT(Difference(run, finish), 8.0) << "run and finish look alike";
     EXPECT_GT(Difference(run, slow), 4.0) << "the slow motion shot is the run shot again";
-    // the score pop of the slow motion: bright yellow text above the character
-    auto yellow = [](const Picture& p) {
-        size_t n = 0;
-        for (int y = 60; y < 200; ++y)
-            for (int x = 0; x < p.width; ++x) {
-                const unsigned char* c = p.At(x, y);
-                n += c[0] > 200 && c[1] > 180 && c[2] < 120;
-            }
-        return n;
+    // the score pop of the slow motion: the pops' bright yellow where the run
+    // shot has none (the camera keeps the character at one place on the
+    // screen, so its shirt and the total cancel out)
+    auto yellow = [](const Picture& p, int x, int y) {
+        const unsigned char* c = p.At(x, y);
+        return c[0] > 235 && c[1] > 215 && c[2] < 110;
     };
-    EXPECT_GT(yellow(slow), yellow(run) + 1000) << "no score pop in the slow motion shot";
+    size_t popPixels = 0;
+    for (int y = 0; y < slow.height && y < run.height; ++y)
+        for (int x = 0; x < slow.width && x < run.width; ++x) popPixels += yellow(slow, x, y) && !yellow(run, x, y);
+    EXPECT_GT(popPixels, 100u) << "no score pop in the slow motion shot";
 }
 
 }  // namespace

@@ -144,17 +144,29 @@ void PoseCharacter(Animator& a) {
         pose[ArmL].euler = Vec3(0, 0, -60 * k);
         pose[ArmR].euler = Vec3(0, 0, 60 * k);
     } else if (a.GetBool("celebrate3")) {
-        pose[Rig].euler = Vec3(0, static_cast<float>(std::fmod(t * 360.0, 360.0)), 0);
-        pose[ArmL].euler = Vec3(0, 0, -90);
-        pose[ArmR].euler = Vec3(0, 0, 90);
+        // victory hops: arms up in a V pumping, knees tucked at the top, a
+        // twist to either side that keeps the face toward the viewer. Timed
+        // from the controller's enabling: the game sets the parameters anew
+        // every frame of the finish, which restarts the state's own clock.
+        auto e = static_cast<float>(a.enabledTime);
+        float hop = std::abs(std::sin(e * 4.5f));
+        float pump = 18 * std::sin(e * 9.0f);
+        pose[Rig].offset = Vec3(0, 0.38f * hop, 0);
+        pose[Rig].euler = Vec3(0, 22 * std::sin(e * 2.2f), 0);
+        pose[Body].euler = Vec3(-6, 0, 0);
+        pose[Head].euler = Vec3(-14, 0, 0);
+        pose[ArmL].euler = Vec3(0, 0, -148 + pump);
+        pose[ArmR].euler = Vec3(0, 0, 148 - pump);
+        pose[LegL].euler = Vec3(-32 * hop, 0, -6);
+        pose[LegR].euler = Vec3(-32 * hop, 0, 6);
     } else if (a.GetBool("celebrate2")) {
-        pose[Rig].offset = Vec3(0, 0.5f * std::abs(std::sin(static_cast<float>(t * 5.0))), 0);
+        pose[Rig].offset = Vec3(0, 0.5f * std::abs(std::sin(static_cast<float>(a.enabledTime * 5.0))), 0);
         pose[ArmL].euler = Vec3(0, 0, -160);
         pose[ArmR].euler = Vec3(0, 0, 160);
         pose[LegL].euler = Vec3(-20, 0, 0);
         pose[LegR].euler = Vec3(-20, 0, 0);
     } else if (a.GetBool("celebrate")) {
-        float wave = 20 * std::sin(static_cast<float>(t * 8.0));
+        float wave = 20 * std::sin(static_cast<float>(a.enabledTime * 8.0));
         pose[ArmL].euler = Vec3(0, 0, -150 + wave);
         pose[ArmR].euler = Vec3(0, 0, 150 - wave);
         pose[Head].euler = Vec3(-10, 0, 0);

@@ -141,5 +141,31 @@ TEST(CharacterGraph, ParametersPoseTheParts) {
     EXPECT_LT(std::abs(WrapAngle(rig->LocalEulerAngles().x + 180) - 180), 5.0f) << "standing again from rest";
 }
 
+// The finish sets "run" false and a celebration true in every frame (which
+// restarts the state's clock); the celebration still moves: the figure hops
+// with its arms up.
+TEST(CharacterGraph, TheCelebrationMovesWhileTheFinishSetsItEveryFrame) {
+    Engine engine;
+    Object* root = engine.CreateObject("Player");
+    Object* rig = engine.CreateObject("Rig");
+    rig->SetParent(root, false);
+    Object* arm = engine.CreateObject("ArmL");
+    arm->SetParent(rig, false);
+    auto* a = root->Add<Animator>();
+    a->graph = "character";
+    float lowest = 1e9f, highest = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+        a->SetBool("run", true);
+        a->SetBool("run", false);
+        a->SetBool("celebrate3", true);
+        engine.RunFrame(1.0 / 60);
+        lowest = std::min(lowest, rig->localPosition().y);
+        highest = std::max(highest, rig->localPosition().y);
+    }
+    EXPECT_GT(highest - lowest, 0.2f) << "the figure hops";
+    float raised = std::abs(WrapAngle(arm->LocalEulerAngles().z + 180) - 180);
+    EXPECT_GT(raised, 110.0f) << "the arm is up, not out in a T";
+}
+
 }  // namespace
 }  // namespace vt

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "engine/json_text.h"
 
 namespace vt {
 
@@ -175,14 +175,11 @@ std::shared_ptr<Content> Content::Read(const std::string& dir) {
     // Assets first, so that objects in any file can name them.
     std::vector<std::pair<std::string, Json>> docs;
     for (const auto& f : files) {
-        std::ifstream in(f);
-        std::stringstream ss;
-        ss << in.rdbuf();
         Json doc;
         try {
-            doc = Json::parse(ss.str());
-        } catch (const Json::parse_error& e) {
-            errors.push_back(f.string() + ": bad JSON: " + e.what());
+            doc = ReadJsonFile(f.string(), kMaxFileBytes);
+        } catch (const JsonTextError& e) {
+            errors.push_back(f.string() + ": " + e.what());
             continue;
         }
         docs.emplace_back(f.string(), std::move(doc));

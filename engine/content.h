@@ -47,6 +47,10 @@ public:
         Json json;
     };
 
+    // Our largest file holds under 100 KiB; a file past this limit is refused
+    // unread, so a stray huge file costs no time or memory.
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+
     // Reads DIR/scene/*.json and DIR/levels/*.json (sorted by name; not
     // levels/bands.json). Checks
     // the file structure; field values are checked when the engine builds

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/dump_sections.h"
+#include "engine/json_text.h"
 #include "engine/script_recorder.h"
 
 namespace vt {
@@ -38,6 +39,9 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        // store keys and texts of the script are written into the dump and events, which hold UTF-8 only
+        if (!IsValidUtf8(raw))
+            throw std::runtime_error(name + ":" + std::to_string(lineNo) + ": the line is not UTF-8 text");
         std::string line = raw;
         if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
         line = Trim(line);
@@ -351,7 +355,8 @@ bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file) {
 // Streamed as they happen, none kept: memory stays flat however long the run.
 void StreamEvents(Engine& engine, std::ofstream& file) {
     if (file.is_open())
-        engine.events().StreamTo([&file](const Json& e) { file << e.dump() << "\n"; });
+        engine.events().StreamTo([&file](const Json& e) { file << DumpJsonText(e) << "
+"; });
     else
         engine.events().StreamTo(nullptr);
 }
@@ -365,7 +370,7 @@ bool WriteDumpFile(const RunnerOptions& options, Engine& engine) {
         std::cerr << "vantrel: cannot write the dump " << options.dumpPath << "\n";
         return false;
     }
-    out << MakeDump(engine).dump(2) << "\n";
+    out << DumpJsonText(MakeDump(engine), 2) << "\n";
     return true;
 }
 

@@ -153,11 +153,21 @@ struct Touch {
     auto operator<=>(const Touch&) const = default;
 };
 
+// A level touches a few dozen pairs at most; Bullet's default pools (4096
+// manifolds and algorithms, written through when made) cost every engine
+// several megabytes at start. A full pool falls back to the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
     PairFilter filter;  // outlives the pair cache that points to it
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &configuration};

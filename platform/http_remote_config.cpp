@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_text.h"
+
 namespace vt::platform {
 
 namespace {
@@ -108,8 +110,15 @@ void HttpRemoteConfig::Pump(Engine&) {
         } else if (r.httpError || r.status < 200 || r.status > 299) {
             Fail(f, FetchFailureReason::Error, "HTTP status " + std::to_string(r.status));
         } else {
-            nlohmann::json answer = nlohmann::json::parse(r.body, nullptr, false);
-            if (answer.is_discarded() || !answer.is_object()) {
+            nlohmann::json answer;
+            try {
+                answer = ParseJsonText(r.body);
+            } catch (const JsonTextError& e) {
+                Fail(f, FetchFailureReason::Other, std::string("the answer is not a JSON object of keys to values: ") +
+                                                       e.what());
+                continue;
+            }
+            if (!answer.is_object()) {
                 Fail(f, FetchFailureReason::Other, "the answer is not a JSON object of keys to values");
                 continue;
             }

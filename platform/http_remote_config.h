@@ -1,9 +1,10 @@
 #pragma once
 // The remote configuration stand-in: a fetch is an HTTP GET of a JSON object
 // of keys to values from the address in the settings. No address, a network
-// or HTTP error, a time-out, an answer that is not a JSON object or one larger
-// than 64 KiB fail the fetch with a log line; status 429 throttles further
-// fetches until the time its Retry-After gives (or the throttle setting).
+// or HTTP error, a time-out, an answer that is not a JSON object, one nested
+// deeper than 100 levels or one larger than 64 KiB fail the fetch with a log
+// line; status 429 throttles further fetches until the time its Retry-After
+// gives (or the throttle setting).
 
 #include <vector>
 

@@ -1,13 +1,15 @@
 #include "platform/settings.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <iterator>
+
+#include "engine/json_text.h"
 
 namespace vt::platform {
 
@@ -16,37 +18,83 @@ using Json = nlohmann::json;
 
 namespace {
 
-const char* KindName(const Json& v) {
-    if (v.is_string()) return "text";
-    if (v.is_boolean()) return "true or false";
-    if (v.is_number_integer()) return "an integer";
-    if (v.is_number()) return "a number";
+enum class Kind { Text, Number, Integer, Flag };
+
+struct GameSetting {
+    const char* key;
+    Kind kind;
+};
+
+// Every setting the game reads and its type; the defaults file gives each
+// its value, and a key that is not here is unknown.
+constexpr GameSetting kGameSettings[] = {
+    {"app.version", Kind::Text},
+    {"store.address", Kind::Text},
+    {"privacy.address", Kind::Text},
+    {"leaderboard.world1", Kind::Text},
+    {"leaderboard.world2", Kind::Text},
+    {"gameServices.signInFails", Kind::Flag},
+    {"gameServices.unreachable", Kind::Flag},
+    {"gameServices.playerName", Kind::Text},
+    {"topics.first", Kind::Text},
+    {"topics.second", Kind::Text},
+    {"ads.bannerUnitId", Kind::Text},
+    {"ads.interstitialUnitId", Kind::Text},
+    {"ads.rewardedUnitId", Kind::Text},
+    {"ads.fillRate", Kind::Number},
+    {"ads.loadDelaySeconds", Kind::Number},
+    {"ads.interstitialSeconds", Kind::Number},
+    {"ads.rewardedSeconds", Kind::Number},
+    {"probe.address", Kind::Text},
+    {"remoteConfig.address", Kind::Text},
+    {"remoteConfig.timeoutSeconds", Kind::Integer},
+    {"remoteConfig.throttleSeconds", Kind::Integer},
+    {"headless.clock", Kind::Text},
+    {"comfort.reducedMotion", Kind::Flag},
+    {"comfort.reducedFlashing", Kind::Flag},
+    {"comfort.textScale", Kind::Number},
+    {"comfort.colourSafePalette", Kind::Flag},
+    {"comfort.cameraShake", Kind::Flag},
+};
+
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::Text: return "text";
+        case Kind::Flag: return "true or false";
+        case Kind::Integer: return "an integer";
+        case Kind::Number: return "a number";
+    }
     return "?";
 }
 
-bool SameKind(const Json& def, const Json& v) {
-    if (def.is_string()) return v.is_string();
-    if (def.is_boolean()) return v.is_boolean();
-    if (def.is_number_integer()) return v.is_number_integer();
-    if (def.is_number()) return v.is_number();
+Kind KindOf(const Json& def) {
+    if (def.is_string()) return Kind::Text;
+    if (def.is_boolean()) return Kind::Flag;
+    if (def.is_number_integer()) return Kind::Integer;
+    return Kind::Number;
+}
+
+bool IsKind(Kind k, const Json& v) {
+    switch (k) {
+        case Kind::Text: return v.is_string();
+        case Kind::Flag: return v.is_boolean();
+        case Kind::Integer: return v.is_number_integer();
+        case Kind::Number: return v.is_number();
+    }
     return false;
 }
 
-Json ReadJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw SettingsError(path + ": cannot read the settings file");
-    std::stringstream ss;
-    ss << in.rdbuf();
+Json ReadSettingsFile(const std::string& path) {
     try {
-        return Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw SettingsError(path + ": bad JSON: " + e.what());
+        return ReadJsonFile(path, Settings::kMaxFileBytes);
+    } catch (const JsonTextError& e) {
+        throw SettingsError(path + ": " + e.what());
     }
 }
 
 }  // namespace
 
-Settings Settings::FromFile(const std::string& path) { return FromJson(ReadJsonFile(path), path); }
+Settings Settings::FromFile(const std::string& path) { return FromJson(ReadSettingsFile(path), path); }
 
 Settings Settings::FromJson(const Json& defaults, const std::string& source) {
     if (!defaults.is_object()) throw SettingsError(source + ": expected a JSON object of settings");
@@ -62,12 +110,13 @@ Settings Settings::FromJson(const Json& defaults, const std::string& source) {
 void Settings::Set(const std::string& key, const Json& value, const std::string& source) {
     if (!values_.contains(key)) throw SettingsError(source + ": unknown setting '" + key + "'");
     const Json& def = values_[key];
-    if (!SameKind(def, value))
-        throw SettingsError(source + ": setting '" + key + "': expected " + KindName(def) + ", got " + value.dump());
+    if (!IsKind(KindOf(def), value))
+        throw SettingsError(source + ": setting '" + key + "': expected " + KindName(KindOf(def)) + ", got " +
+                            DumpJsonText(value));
     values_[key] = def.is_number_float() ? Json(value.get<double>()) : value;
 }
 
-void Settings::OverrideFromFile(const std::string& path) { OverrideFromJson(ReadJsonFile(path), path); }
+void Settings::OverrideFromFile(const std::string& path) { OverrideFromJson(ReadSettingsFile(path), path); }
 
 void Settings::OverrideFromJson(const Json& overrides, const std::string& source) {
     if (!overrides.is_object()) throw SettingsError(source + ": expected a JSON object of settings");
@@ -75,15 +124,20 @@ void Settings::OverrideFromJson(const Json& overrides, const std::string& source
 }
 
 void Settings::Override(const std::string& keyEqualsValue) {
-    const std::string source = "--setting " + keyEqualsValue;
     auto eq = keyEqualsValue.find('=');
-    if (eq == std::string::npos || eq == 0) throw SettingsError(source + ": expected KEY=VALUE");
     std::string key = keyEqualsValue.substr(0, eq);
-    std::string text = keyEqualsValue.substr(eq + 1);
+    std::string text = eq == std::string::npos ? std::string() : keyEqualsValue.substr(eq + 1);
+    // settings are written into JSON (events, analytics), which holds UTF-8 only
+    if (!IsValidUtf8(key)) throw SettingsError("--setting: the key is not UTF-8 text");
+    if (!IsValidUtf8(text))
+        throw SettingsError("--setting " + key + "=...: setting '" + key + "': the value is not UTF-8 text");
+    const std::string source = "--setting " + keyEqualsValue;
+    if (eq == std::string::npos || eq == 0) throw SettingsError(source + ": expected KEY=VALUE");
     if (!values_.contains(key)) throw SettingsError(source + ": unknown setting '" + key + "'");
     const Json& def = values_[key];
     auto bad = [&]() -> SettingsError {
-        return SettingsError(source + ": setting '" + key + "': expected " + KindName(def) + ", got \"" + text + "\"");
+        return SettingsError(source + ": setting '" + key + "': expected " + KindName(KindOf(def)) + ", got \"" +
+                             text + "\"");
     };
     if (def.is_string()) return Set(key, text, source);
     if (def.is_boolean()) {
@@ -101,6 +155,23 @@ void Settings::Override(const std::string& keyEqualsValue) {
     double d = std::strtod(text.c_str(), &end);
     if (errno || *end || !std::isfinite(d)) throw bad();
     Set(key, d, source);
+}
+
+void Settings::CheckGameSettings(const std::string& source) {
+    for (const GameSetting& g : kGameSettings) {
+        if (!values_.contains(g.key)) throw SettingsError(source + ": setting '" + g.key + "' is missing");
+        Json& v = values_[g.key];
+        if (!IsKind(g.kind, v))
+            throw SettingsError(source + ": setting '" + g.key + "': expected " + KindName(g.kind) + ", got " +
+                                DumpJsonText(v));
+        if (g.kind == Kind::Number) v = v.get<double>();  // overrides may then give any number
+    }
+    for (const auto& item : values_.items()) {
+        const std::string& key = item.key();
+        bool known = std::any_of(std::begin(kGameSettings), std::end(kGameSettings),
+                                 [&key](const GameSetting& g) { return key == g.key; });
+        if (!known) throw SettingsError(source + ": unknown setting '" + key + "'");
+    }
 }
 
 std::vector<std::string> Settings::AsOverrides(std::vector<std::string>* leftOut) const {
@@ -153,8 +224,10 @@ Settings LoadSettings(const std::string& contentDir, const std::string& override
                       const std::vector<std::string>& overrides) {
     std::error_code ec;
     fs::path own = fs::path(contentDir) / "settings.json";
-    Settings s = Settings::FromFile(fs::exists(own, ec) ? own.string()
-                                                        : (fs::path(VANTREL_CONTENT_DIR) / "settings.json").string());
+    std::string defaults =
+        fs::exists(own, ec) ? own.string() : (fs::path(VANTREL_CONTENT_DIR) / "settings.json").string();
+    Settings s = Settings::FromFile(defaults);
+    s.CheckGameSettings(defaults);
     if (!overrideFile.empty() && fs::exists(overrideFile, ec)) s.OverrideFromFile(overrideFile);
     for (const std::string& o : overrides) s.Override(o);
     return s;

@@ -5,6 +5,7 @@
 // in the XDG config directory and `--setting KEY=VALUE` override them. An
 // unknown key or a value of the wrong type is an error that names it.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,9 @@ public:
 
 class Settings {
 public:
+    // Our settings files hold about 1 KiB.
+    static constexpr size_t kMaxFileBytes = 256 * 1024;
+
     // An empty set (tests add what they need with FromJson).
     Settings() = default;
     // Reads the defaults. Throws SettingsError.
@@ -42,6 +46,11 @@ public:
     double Number(const std::string& key) const;  // integer or real
     int64_t Integer(const std::string& key) const;
     bool Flag(const std::string& key) const;
+
+    // Checks that the set holds every setting the game reads, each of its
+    // type, and nothing else (the defaults read from `source`). Throws
+    // SettingsError naming the key.
+    void CheckGameSettings(const std::string& source);
 
     bool Has(const std::string& key) const { return values_.contains(key); }
     // Every setting as the KEY=VALUE that Override reads back, for a

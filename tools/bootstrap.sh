@@ -8,7 +8,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libegl-dev xvfb xauth
-  desktop-file-utils
+  desktop-file-utils python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -72,21 +72,29 @@ void Canvas::Line(int x0, int y0, int x1, int y1, Rgb c, int thickness) {
     }
 }
 
-int Canvas::TextWidth(float pixels, const std::string& text) const {
-    if (!font_) return 0;
+// Calls `glyph(codepoint, pen x)` for each character, advancing the pen by
+// the font's advance and kerning; returns where the pen ends.
+template <class Glyph>
+int Canvas::Lay(float pixels, const std::string& text, Glyph glyph) const {
     auto* info = static_cast<stbtt_fontinfo*>(font_);
     float scale = stbtt_ScaleForPixelHeight(info, pixels);
-    int width = 0;
+    int pen = 0;
     for (size_t i = 0; i < text.size(); ++i) {
+        int ch = static_cast<unsigned char>(text[i]);
+        glyph(ch, pen);
         int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(info, static_cast<unsigned char>(text[i]), &advance, &bearing);
-        width += static_cast<int>(std::lround(advance * scale));
+        stbtt_GetCodepointHMetrics(info, ch, &advance, &bearing);
+        pen += static_cast<int>(std::lround(advance * scale));
         if (i + 1 < text.size())
-            width += static_cast<int>(std::lround(
-                scale * stbtt_GetCodepointKernAdvance(info, static_cast<unsigned char>(text[i]),
-                                                      static_cast<unsigned char>(text[i + 1]))));
+            pen += static_cast<int>(
+                std::lround(scale * stbtt_GetCodepointKernAdvance(info, ch, static_cast<unsigned char>(text[i + 1]))));
     }
-    return width;
+    return pen;
+}
+
+int Canvas::TextWidth(float pixels, const std::string& text) const {
+    if (!font_) return 0;
+    return Lay(pixels, text, [](int, int) {});
 }
 
 void Canvas::Text(int x, int y, float pixels, const std::string& text, Rgb c, int align) {
@@ -94,20 +102,13 @@ void Canvas::Text(int x, int y, float pixels, const std::string& text, Rgb c, in
     auto* info = static_cast<stbtt_fontinfo*>(font_);
     float scale = stbtt_ScaleForPixelHeight(info, pixels);
     if (align) x -= TextWidth(pixels, text) / (align == 1 ? 2 : 1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        int ch = static_cast<unsigned char>(text[i]);
+    Lay(pixels, text, [&](int ch, int pen) {
         int w = 0, h = 0, ox = 0, oy = 0;
-        unsigned char* glyph = stbtt_GetCodepointBitmap(info, scale, scale, ch, &w, &h, &ox, &oy);
+        unsigned char* bitmap = stbtt_GetCodepointBitmap(info, scale, scale, ch, &w, &h, &ox, &oy);
         for (int gy = 0; gy < h; ++gy)
-            for (int gx = 0; gx < w; ++gx) Blend(x + ox + gx, y + oy + gy, c, glyph[gy * w + gx]);
-        stbtt_FreeBitmap(glyph, nullptr);
-        int advance = 0, bearing = 0;
-        stbtt_GetCodepointHMetrics(info, ch, &advance, &bearing);
-        x += static_cast<int>(std::lround(advance * scale));
-        if (i + 1 < text.size())
-            x += static_cast<int>(
-                std::lround(scale * stbtt_GetCodepointKernAdvance(info, ch, static_cast<unsigned char>(text[i + 1]))));
-    }
+            for (int gx = 0; gx < w; ++gx) Blend(x + pen + ox + gx, y + oy + gy, c, bitmap[gy * w + gx]);
+        stbtt_FreeBitmap(bitmap, nullptr);
+    });
 }
 
 bool Canvas::SavePng(const std::string& path) const {

@@ -35,6 +35,8 @@ public:
 
 private:
     void Blend(int x, int y, Rgb c, int alpha);
+    template <class Glyph>
+    int Lay(float pixels, const std::string& text, Glyph glyph) const;
 
     int width_, height_;
     std::vector<uint8_t> pixels_;

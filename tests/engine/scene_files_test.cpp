@@ -79,8 +79,16 @@ std::string Scene(std::vector<json> objects, std::vector<json> templates = {}) {
     return doc.dump();
 }
 
+// A scene whose gate's heights hold one value nested `levels` deep in lists.
+std::string SceneWithNestedHeights(int levels) {
+    std::string text = Scene({GateObject({{"heights", "NESTED"}})});
+    return text.replace(text.find("\"NESTED\""), 8, std::string(levels, '[') + std::string(levels, ']'));
+}
+
 TEST(SceneFiles, ErrorsNameFileObjectAndField) {
     json nested = RecorderObject("rec", "Recorder", {{"limits", {{"low", "x"}}}});
+    std::string huge = Scene({GateObject({})});
+    huge.resize(Content::kMaxFileBytes + 1, ' ');
     json inTemplate = {{"id", "level"}, {"children", {GateObject({{"door", "nowhere"}})}}};
     struct Case {
         const char* what;
@@ -88,6 +96,13 @@ TEST(SceneFiles, ErrorsNameFileObjectAndField) {
         std::string expected;  // after "DIR/scene/main.json: "
     } cases[] = {
         {"bad JSON", "{\"objects\": [}", "bad JSON"},
+        {"a number out of range", "{\"objects\": [1e999]}", "bad JSON"},
+        {"nesting past the limit", SceneWithNestedHeights(100000), "nested deeper than 100 levels at line 1"},
+        // the file, its objects, the gate, its components and the component are 5 levels above the heights
+        {"nesting at the limit", SceneWithNestedHeights(100 - 5),
+         "object 'gate': field 'Gate.heights[0]': expected a number, got a list"},
+        {"nesting one past the limit", SceneWithNestedHeights(100 - 5 + 1), "nested deeper than 100 levels"},
+        {"a file past the size limit", huge, "is larger than 4 MiB"},
         {"not an object file", "[1, 2]", "expected a JSON object"},
         {"unknown field", Scene({GateObject({{"doors", "door"}})}), "object 'gate': field 'Gate.doors': unknown field"},
         {"wrong type", Scene({GateObject({{"needed", "three"}})}),

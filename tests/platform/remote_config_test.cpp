@@ -58,6 +58,8 @@ TEST_F(RemoteConfigTest, FailedAnswersFaultTheTaskWithTheirReason) {
     server.Answer("/array", 200, "[1, 2]");
     server.Answer("/text", 200, "Update_Version=1.2");
     server.Answer("/large", 200, "{\"a\": \"" + std::string(70 * 1024, 'x') + "\"}");
+    server.Answer("/deep", 200, "{\"a\": " + std::string(30000, '[') + std::string(30000, ']') + "}");
+    server.Answer("/bytes", 200, "{\"Update_Version\": \"\xff\xfe\"}");
     server.Answer("/slow", test::LoopbackServer::Reply{200, "{}", "application/json", {}, 2500});
     struct Case {
         std::string address;
@@ -70,6 +72,8 @@ TEST_F(RemoteConfigTest, FailedAnswersFaultTheTaskWithTheirReason) {
         {server.Address("/array"), FetchFailureReason::Other, "not a JSON object"},
         {server.Address("/text"), FetchFailureReason::Other, "not a JSON object"},
         {server.Address("/large"), FetchFailureReason::Error, "larger than 65536 bytes"},
+        {server.Address("/deep"), FetchFailureReason::Other, "nested deeper than 100 levels"},
+        {server.Address("/bytes"), FetchFailureReason::Other, "invalid string: ill-formed UTF-8 byte"},
         {server.Address("/slow"), FetchFailureReason::Error, "no answer within 1 s", 1},
     };
     for (const Case& c : cases) {

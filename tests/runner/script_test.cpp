@@ -79,6 +79,8 @@ TEST(Script, BadLinesNameTheLine) {
         {"0 press\n", "frame 0 takes only store writes"},
         {"-1 press\n", "expected a frame number first"},
         {"12\n", "missing event"},
+        {"1 press\n0 set world str \xff\xfe\n", "s:2: the line is not UTF-8 text"},
+        {"1 click Play\xc3\n", "s:1: the line is not UTF-8 text"},
         {"3 dt -0.01\n", "'dt' takes the frame's real duration in seconds"},
         {"3 dt fast\n", "'dt' takes the frame's real duration in seconds"},
         {"3 dt 0.02s\n", "'dt' takes the frame's real duration in seconds"},

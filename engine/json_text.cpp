@@ -1,0 +1,131 @@
+#include "engine/json_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+namespace vt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The parser nests no deeper than the brackets open outside strings at the
+// point it has reached, so counting them bounds its depth before it starts.
+void CheckDepth(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"': inString = true; break;
+            case '[':
+            case '{':
+                if (++depth > kMaxJsonDepth)
+                    throw JsonTextError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at line " +
+                                        std::to_string(line) + ", column " + std::to_string(i - lineStart + 1));
+                break;
+            case ']':
+            case '}': depth = std::max(0, depth - 1); break;
+            case '\n':
+                ++line;
+                lineStart = i + 1;
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+nlohmann::json ParseJsonText(std::string_view text) {
+    CheckDepth(text);
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {  // syntax, bad UTF-8, a number out of range
+        throw JsonTextError(std::string("bad JSON: ") + e.what());
+    }
+}
+
+nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (fs::is_directory(st)) throw JsonTextError("is a folder, not a file");
+    if (fs::exists(st) && !fs::is_regular_file(st)) throw JsonTextError("is not a regular file");
+    auto tooLarge = [maxBytes] {
+        return JsonTextError("is larger than " + ByteSizeText(maxBytes) + ", the most this file may hold");
+    };
+    uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > maxBytes) throw tooLarge();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw JsonTextError("cannot be read");
+    std::string text;
+    if (!ec) text.reserve(size);
+    // the file may grow while it is read: stop one chunk past the limit
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > maxBytes) throw tooLarge();
+    }
+    if (in.bad()) throw JsonTextError("cannot be read");
+    return ParseJsonText(text);
+}
+
+std::string DumpJsonText(const nlohmann::json& value, int indent) {
+    return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool IsValidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        uint32_t cp;
+        if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size()) return false;  // cut short
+        for (int k = 1; k <= extra; ++k) {
+            auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // overlong forms, surrogates and code points past U+10FFFF
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
+            cp > 0x10FFFF)
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string ByteSizeText(size_t bytes) {
+    constexpr size_t kKiB = 1024, kMiB = 1024 * 1024;
+    if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace vt

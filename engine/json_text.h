@@ -1,0 +1,47 @@
+#pragma once
+// JSON text that comes from outside the program (content, settings, answers
+// from the network) and JSON text the program writes (dump, events).
+//
+// Reading is bounded: a file larger than its caller's limit is refused before
+// it is read, and nesting deeper than kMaxJsonDepth is refused before it is
+// parsed, because everything that walks a JSON value (copying, dumping, the
+// content checks) recurses once per level and would overflow the stack.
+// Writing never aborts: text that is not UTF-8 (a stored value from an old
+// or foreign save) is written with U+FFFD in place of its bad bytes.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace vt {
+
+// Our deepest content file nests 14 levels.
+constexpr int kMaxJsonDepth = 100;
+
+// The message says what is wrong; callers put the file or source in front.
+class JsonTextError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses one JSON value. Throws JsonTextError ("bad JSON: ..." or "nested
+// deeper than 100 levels at line L, column C").
+nlohmann::json ParseJsonText(std::string_view text);
+
+// Reads and parses a regular file of at most `maxBytes` bytes. Throws
+// JsonTextError ("is a folder, not a file", "cannot be read", "is larger than
+// ...", or a parse error).
+nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes);
+
+// The value as JSON text (indent as nlohmann's dump), invalid UTF-8 replaced.
+std::string DumpJsonText(const nlohmann::json& value, int indent = -1);
+
+bool IsValidUtf8(std::string_view text);
+
+// "4 MiB", "256 KiB": limits in messages.
+std::string ByteSizeText(size_t bytes);
+
+}  // namespace vt

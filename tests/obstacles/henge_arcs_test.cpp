@@ -35,7 +35,7 @@ Obstacle* FindHenge(vt::Engine& e) {
 }
 
 TEST(HengeArcs, DrawnExactlyWhileTheHengeIsLethal) {
-    auto e = OpenPlayScreen(16);  // world 1, level 17: one henge, no press, the arcs cycle
+    auto e = OpenPlayScreen(17);  // world 1, level 18: one henge, no press, the arcs cycle
     int lethal = 0, growing = 0;
     for (int f = 0; f < 60 * 9; ++f) {
         e->RunFrame(1.0 / 60.0);

@@ -355,8 +355,7 @@ bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file) {
 // Streamed as they happen, none kept: memory stays flat however long the run.
 void StreamEvents(Engine& engine, std::ofstream& file) {
     if (file.is_open())
-        engine.events().StreamTo([&file](const Json& e) { file << DumpJsonText(e) << "
-"; });
+        engine.events().StreamTo([&file](const Json& e) { file << DumpJsonText(e) << "\n"; });
     else
         engine.events().StreamTo(nullptr);
 }

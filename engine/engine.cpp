@@ -54,8 +54,8 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 // --- content -----------------------------------------------------------------
 
-void Engine::LoadContent() {
-    std::shared_ptr<const Content> content = Content::Read(config_.contentDir);
+std::shared_ptr<const Content> Engine::ReadCheckedContent(const std::string& dir) {
+    std::shared_ptr<const Content> content = Content::Read(dir);
     // Build the scene and every template once, without creation steps, so
     // every field error is found before play starts.
     std::vector<std::string> errors;
@@ -80,8 +80,10 @@ void Engine::LoadContent() {
         }
     }
     if (!errors.empty()) throw ContentError(errors);
-    content_ = content;
+    return content;
 }
+
+void Engine::LoadContent() { UseContent(ReadCheckedContent(config_.contentDir)); }
 
 void Engine::UseContent(std::shared_ptr<const Content> content) { content_ = std::move(content); }
 

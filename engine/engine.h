@@ -104,6 +104,9 @@ public:
     // Reads and checks the content; every scene object and template is built
     // once in a scratch engine so errors surface now. Throws ContentError.
     void LoadContent();
+    // Reads and checks the content of `dir` as LoadContent does, without
+    // using it (a live reload keeps the old content when this throws).
+    static std::shared_ptr<const Content> ReadCheckedContent(const std::string& dir);
     // Uses already parsed content (tests, benchmarks).
     void UseContent(std::shared_ptr<const Content> content);
     const Content& content() const { return *content_; }

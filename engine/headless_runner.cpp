@@ -11,6 +11,7 @@
 
 #include "engine/dump_sections.h"
 #include "engine/json_text.h"
+#include "engine/live_reload.h"
 #include "engine/script_recorder.h"
 
 namespace vt {
@@ -177,13 +178,15 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
     return out;
 }
 
-std::vector<ScriptEvent> ReadScript(const std::string& path) {
+std::string ReadScriptText(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error(path + ": cannot read the script");
     std::stringstream ss;
     ss << in.rdbuf();
-    return ParseScript(ss.str(), path);
+    return ss.str();
 }
+
+std::vector<ScriptEvent> ReadScript(const std::string& path) { return ParseScript(ReadScriptText(path), path); }
 
 std::vector<std::string> ScriptSettings(const std::vector<ScriptEvent>& script) {
     std::vector<std::string> out;
@@ -217,7 +220,10 @@ Json MakeDump(Engine& engine) {
 }
 
 GameSession::GameSession(const RunnerOptions& options, bool headless) : headless_(headless) {
-    if (!options.scriptPath.empty()) script_ = ReadScript(options.scriptPath);
+    if (options.scriptText)
+        script_ = ParseScript(*options.scriptText, options.scriptPath.empty() ? "script" : options.scriptPath);
+    else if (!options.scriptPath.empty())
+        script_ = ReadScript(options.scriptPath);
 
     uint64_t seed = options.seed;
     for (const ScriptEvent& e : script_)
@@ -260,6 +266,7 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
         recorder_ = std::make_unique<ScriptRecorder>(options.recordPath, header);
         engine_->onInputEvent = [r = recorder_.get()](const PlatformEvent& e) { r->Event(e); };
     }
+    if (options.watch) liveReload_ = std::make_unique<LiveReload>(*engine_, options.contentDir);
 }
 
 GameSession::GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed) {
@@ -326,8 +333,10 @@ void GameSession::PostScriptEvents(int frame) {
 
 void GameSession::RunFrame(double measuredDt) {
     int frame = static_cast<int>(engine_->frame()) + 1;
-    PostScriptEvents(frame);
     double dt = headless_ ? frameTime_ : measuredDt;
+    if (liveReload_) liveReload_->Poll(dt);
+    PostScriptEvents(frame);
+    dt = headless_ ? frameTime_ : measuredDt;  // a `dt` line of this frame
     if (recorder_) recorder_->BeginFrame(frame, dt, engine_->renderSettings.screenWidth, engine_->renderSettings.screenHeight);
     engine_->RunFrame(dt);
     if (recorder_) recorder_->EndFrame();

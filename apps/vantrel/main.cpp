@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     app.add_option("--setting", options.settings, "override a setting: KEY=VALUE (repeatable)");
     app.add_flag("--notifications", listNotifications, "list the planned notifications in the data directory");
     app.add_option("--screenshot", options.screenshotPath, "render off-screen and write the last frame as PNG");
+    app.add_flag("--watch", options.watch,
+                 "reload the scene when a file under the content folder changes; bad edits are shown, not used");
     app.add_option("--record", options.recordPath,
                    "write a script of everything this run is given, for --headless --script to replay");
     std::string size;
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> settings = options.settings;
     if (!options.scriptPath.empty()) {
         try {
-            settings = vt::ScriptSettings(vt::ReadScript(options.scriptPath));
+            options.scriptText = vt::ReadScriptText(options.scriptPath);
+            settings = vt::ScriptSettings(vt::ParseScript(*options.scriptText, options.scriptPath));
         } catch (const std::runtime_error& e) {
             std::cerr << "vantrel: " << e.what() << "\n";
             return 2;

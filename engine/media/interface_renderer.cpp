@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/button.h"
+#include "engine/comfort_look.h"
 #include "engine/engine.h"
 #include "engine/media/renderer.h"
+#include "engine/text_fit.h"
 #include "engine/ui.h"
 #include "engine/ui_layout.h"
 
@@ -19,6 +21,7 @@ glm::vec4 Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a *
 void Renderer::DrawInterface(Engine& engine, int width, int height) {
     Vec2 window(width, height);
     Vec2 canvas = CanvasSize(window);
+    const ComfortSettings& comfort = engine.renderSettings.comfort;
     float px = CanvasScale(window);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -84,9 +87,9 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
             const Sprite* s = img->sprite;
             float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
             if (!s) {
-                quad(rect, shaded(ToVec4(img->color)), 0, 0, fill);
+                quad(rect, shaded(ToVec4(Shown(comfort, img->color))), 0, 0, fill);
             } else {
-                glm::vec4 c = shaded(Mul(img->color, s->color));
+                glm::vec4 c = shaded(Mul(Shown(comfort, img->color), Shown(comfort, s->color)));
                 switch (s->shape) {
                     case Sprite::Shape::Solid: quad(rect, c, 0, 0, fill); break;
                     case Sprite::Shape::Rounded: quad(rect, c, 1, s->cornerRadius * px * minScale, fill); break;
@@ -100,9 +103,15 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
                 }
             }
         }
-        if (const TextLabel* l = o->Get<TextLabel>(); l && l->enabled()) {
+        if (const TextLabel* l = o->Get<TextLabel>(); l && l->enabled() && !l->text.empty()) {
             int align = l->align == TextLabel::Align::Left ? 0 : l->align == TextLabel::Align::Right ? 2 : 1;
-            text(l->text, l->fontSize * std::abs(scale.y) * px, l->bold, align, rect, shaded(ToVec4(l->color)), true);
+            float designed = l->fontSize * std::abs(scale.y) * px;
+            int width = std::max(1, static_cast<int>(rect.z));
+            int size = FitTextSize(designed, comfort.textScale, Vec2(rect.z, rect.w), [&](int s) {
+                const TextTexture* t = s >= 4 ? text_.Get(l->text, s, l->bold, width) : nullptr;
+                return t ? Vec2(t->width, t->height) : Vec2(0);
+            });
+            text(l->text, static_cast<float>(size), l->bold, align, rect, shaded(ToVec4(Shown(comfort, l->color))), true);
         }
     }
     glDisable(GL_BLEND);

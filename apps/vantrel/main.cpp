@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "apps/vantrel/back_key.h"
+#include "apps/vantrel/control_list.h"
 #include "engine/headless_runner.h"
 #include "engine/media/media_main.h"
 #include "platform/clock.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.contentDir, "content folder (default: the game's own)");
     app.add_option("--setting", options.settings, "override a setting: KEY=VALUE (repeatable)");
     app.add_flag("--notifications", listNotifications, "list the planned notifications in the data directory");
+    bool listControls = false;
+    app.add_flag("--list-controls", listControls, "list every control a script can click, with what it does");
     app.add_option("--screenshot", options.screenshotPath, "render off-screen and write the last frame as PNG");
     app.add_flag("--watch", options.watch,
                  "reload the scene when a file under the content folder changes; bad edits are shown, not used");
@@ -96,6 +99,12 @@ int main(int argc, char** argv) {
     if (app.count("--content") == 0) options.contentDir = DefaultContentDir();
     std::string dataDir = options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir;
     if (listNotifications) return ListNotifications(dataDir);
+    if (listControls) {
+        std::string table;
+        bool ok = ControlTable(options.contentDir, table);
+        (ok ? std::cout : std::cerr) << (ok ? "" : "vantrel: the content has errors:\n") << table;
+        return ok ? 0 : 2;
+    }
     bool windowed = !headless && options.screenshotPath.empty();
     // The seed: --seed, else the script's, else 1 headless (runs repeat) and a
     // new one in a window (every game differs; a recording writes it down).

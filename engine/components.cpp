@@ -180,14 +180,17 @@ void Animator::DescribeFields(FieldTable<Animator>& t) {
 }
 VT_REGISTER(Animator, 0)
 
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetBool(std::string_view name, bool value) {
     auto it = values_.find(name);
     if (it != values_.end() && it->second == value) return;
-    values_[name] = value;
+    if (it == values_.end())
+        values_.emplace(std::string(name), value);
+    else
+        it->second = value;
     stateTime = 0;
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     auto it = values_.find(name);
     return it != values_.end() && it->second;
 }

@@ -686,12 +686,16 @@ void Engine::SweepDestroyed() {
             siblings.erase(std::remove(siblings.begin(), siblings.end(), o.get()), siblings.end());
         }
         if (mainCamera_ && &static_cast<Component*>(mainCamera_)->object() == o.get()) mainCamera_ = nullptr;
-        for (auto& c : o->components()) c->OnDetach();
+        for (auto& c : o->components()) {
+            c->OnDetach();
+            lists_.Removing(*c);
+        }
         if (!o->sceneId.empty()) {
             auto it = sceneIds_.find(o->sceneId);
             if (it != sceneIds_.end() && it->second == o.get()) sceneIds_.erase(it);
         }
     }
+    lists_.Sweep();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyPending_; }),
                    objects_.end());
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/component_lists.h"
 #include "engine/content.h"
 #include "engine/event_log.h"
 #include "engine/fields.h"
@@ -180,7 +181,15 @@ public:
     Object* FindByTag(const std::string& tag) const;
     std::vector<Object*> FindAllByTag(const std::string& tag) const;
     Object* FindBySceneId(const std::string& id) const;
-    // Every live component of class T in creation order (active or not).
+    // Every live component of class T, active or not, in the order they
+    // joined the scene, from a list the engine keeps per class (no walk of
+    // the scene). A walk sees the components there were when it began;
+    // those attached during it come in the next one.
+    template <class T>
+    ComponentRange<T> Each() const {
+        return ComponentRange<T>(lists_.Of<T>(objects_));
+    }
+    // The same as a copy, for callers that change the scene while they go.
     template <class T>
     std::vector<T*> FindAll() const;
     template <class T>
@@ -266,6 +275,7 @@ private:
 
     std::vector<Object*> roots_;
     std::vector<std::unique_ptr<Object>> objects_;  // every live object
+    mutable ComponentLists lists_;                  // live components by class, built when first asked for
     std::unordered_map<std::string, Object*> sceneIds_;
     std::vector<Behaviour*> behaviours_;  // sorted by (execution order, creation)
     std::vector<Behaviour*> newBehaviours_;
@@ -288,21 +298,13 @@ private:
 template <class T>
 std::vector<T*> Engine::FindAll() const {
     std::vector<T*> out;
-    for (const auto& o : objects_) {
-        if (o->destroyPending()) continue;
-        for (const auto& c : o->components())
-            if (detail::IsA<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
-    }
+    for (T* c : Each<T>()) out.push_back(c);
     return out;
 }
 
 template <class T>
 T* Engine::FindFirst() const {
-    for (const auto& o : objects_) {
-        if (o->destroyPending()) continue;
-        for (const auto& c : o->components())
-            if (detail::IsA<T>(*c)) return dynamic_cast<T*>(c.get());
-    }
+    for (T* c : Each<T>()) return c;
     return nullptr;
 }
 

@@ -372,13 +372,15 @@ bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file) {
     return false;
 }
 
+// Streamed as they happen, none kept: memory stays flat however long the run.
 void StreamEvents(Engine& engine, std::ofstream& file) {
-    if (!file.is_open()) return;
-    for (const Json& e : engine.events().events()) file << DumpJsonText(e) << "\n";
-    engine.events().sink = [&file](const Json& e) { file << DumpJsonText(e) << "\n"; };
+    if (file.is_open())
+        engine.events().StreamTo([&file](const Json& e) { file << DumpJsonText(e) << "\n"; });
+    else
+        engine.events().StreamTo(nullptr);
 }
 
-void StopEvents(Engine& engine) { engine.events().sink = nullptr; }
+void StopEvents(Engine& engine) { engine.events().StreamTo(nullptr); }
 
 bool WriteDumpFile(const RunnerOptions& options, Engine& engine) {
     if (options.dumpPath.empty()) return true;

@@ -131,7 +131,7 @@ private:
 // stderr, when it cannot be written.
 bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file);
 // Writes what the engine's log holds to `file` (when open), then every event
-// as it happens, until StopEvents.
+// as it happens, until StopEvents; from then on the log keeps none in memory.
 void StreamEvents(Engine& engine, std::ofstream& file);
 void StopEvents(Engine& engine);
 // The --dump file, if one is asked for; false (with the reason on stderr) when it cannot be written.

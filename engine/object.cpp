@@ -159,6 +159,7 @@ Component* Object::Add(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
     components_.push_back(std::move(component));
+    engine_->lists_.Added(*c);
     return c;
 }
 

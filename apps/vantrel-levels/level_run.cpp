@@ -28,9 +28,7 @@ std::shared_ptr<const Content> AfterReset(std::shared_ptr<const Content> content
 LevelSession::LevelSession(std::shared_ptr<const Content> content, const RunSpec& spec)
     : session_(AfterReset(std::move(content)), UnpressedScript(spec), spec.seed), observer_(result_) {
     Engine& engine = session_.engine();
-    for (const Json& e : engine.events().events()) observer_.See(e);
-    engine.events().Clear();
-    engine.events().sink = [this](const Json& e) { observer_.See(e); };
+    engine.events().StreamTo([this](const Json& e) { observer_.See(e); });
 }
 
 void LevelSession::PlayUntil(int frame) {
@@ -84,7 +82,7 @@ RunResult LevelSession::Play(const RunSpec& spec, const RunSettings& settings) {
                 stopAt = std::min(settings.maxFrames, f + settings.framesAfterFinish);
         }
     }
-    engine.events().sink = nullptr;
+    engine.events().StreamTo(nullptr);
     if (result.outcome == Outcome::Failed) result.outcome = Outcome::Timeout;
     if (result.outcome == Outcome::Win) {
         result.runSeconds = (result.endFrame - pressFrame) * kFrameSeconds;

@@ -119,7 +119,7 @@ void AudioPlayer::Sync(Engine& engine) {
         for (const auto& [id, asset] : engine.content().assets)
             if (auto* clip = dynamic_cast<const AudioClip*>(asset.get())) Chunk(*clip);
     ++frame_;
-    for (AudioSource* s : engine.FindAll<AudioSource>()) {
+    for (AudioSource* s : engine.Each<AudioSource>()) {
         Voice& v = voices_[s];
         if (v.owner != s->object().handle()) {
             if (v.channel >= 0) {

@@ -33,8 +33,11 @@ TEST_P(RewardedVideo, LeavesExactlyOneHeart) {
     std::string script =
         Preset({{heartsKey, c.savedHearts}, {otherKey, 6}},
                {{"world", c.world}, {"save", "save"}, {"world2open", "world2open"}, {"personalizedads", "personalizedads"}}) +
-        PressEvery(30, 30, 1, true) + "320 click WatchVideoButton\n";
-    auto run = RunGame(script, {.frames = 480,
+        PressEvery(30, 30, 1, true);
+    // The video loads once the probe has answered, which takes wall time, not
+    // frames: the offer waits long enough for a slow answer on a busy machine.
+    script += "3000 click WatchVideoButton\n";
+    auto run = RunGame(script, {.frames = 3160,
                                 .contentDir = content.dir,
                                 .extraArgs = {"--setting", "probe.address=" + probe.Address("/probe"), "--setting",
                                               "ads.rewardedSeconds=1", "--setting", "ads.loadDelaySeconds=0.2", "--setting",

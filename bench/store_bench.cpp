@@ -2,6 +2,7 @@
 // a frame commit of a few changed keys is one small SQLite transaction.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -99,7 +100,27 @@ void BM_StoreFrameCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreFrameCommit)->Arg(1)->Arg(3)->Arg(8);
 
-// Flush after a frame's change: the checkpoint with its fsyncs (pause, scene load).
+// A frame's commit while another program holds the file: one refused BEGIN,
+// the change kept for the next frame (budget: well under a millisecond).
+void BM_StoreFrameCommitWhileHeld(benchmark::State& state) {
+    TempStore tmp;
+    vt::SavedStore store(tmp.path);
+    Fill(store);
+    sqlite3* other = nullptr;
+    sqlite3_open(tmp.path.c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int32_t n = 0;
+    for (auto _ : state) {
+        store.SetInt("level", ++n);
+        benchmark::DoNotOptimize(store.CommitFrame());
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+BENCHMARK(BM_StoreFrameCommitWhileHeld)->Unit(benchmark::kMicrosecond);
+
+// Flush after a frame's change, as the frame sees it (pause, scene load): the
+// commit; the checkpoint with its fsyncs runs on the store's own thread.
 void BM_StoreFlush(benchmark::State& state) {
     TempStore tmp;
     vt::SavedStore store(tmp.path);

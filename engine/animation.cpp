@@ -100,6 +100,27 @@ struct PartPose {
     Vec3 offset{0};
 };
 
+// Looks the parts up by name once, not every frame; again when one that was
+// found has gone. A part keeps the rest pose it had when first found.
+void FindParts(Animator& a, const char* const* names, int count) {
+    bool found = a.parts.size() == static_cast<size_t>(count);
+    for (const Animator::Part& p : a.parts)
+        if (p.object.handle().generation && !p.object) found = false;
+    if (found) return;
+    std::vector<Animator::Part> parts(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        Object* part = a.object().FindChild(names[i]);
+        if (!part) continue;
+        Animator::Part& p = parts[static_cast<size_t>(i)];
+        p.object = part;
+        p.restPosition = part->localPosition();
+        p.restRotation = part->localRotation();
+        for (const Animator::Part& old : a.parts)
+            if (old.object.get() == part) p = old;
+    }
+    a.parts = std::move(parts);
+}
+
 void PoseCharacter(Animator& a) {
     static const char* kParts[] = {"Rig", "Body", "Head", "ArmL", "ArmR", "LegL", "LegR"};
     enum { Rig, Body, Head, ArmL, ArmR, LegL, LegR, Count };
@@ -162,15 +183,13 @@ void PoseCharacter(Animator& a) {
         pose[ArmR].euler = Vec3(0, 0, 4);
     }
 
-    Object& root = a.object();
+    FindParts(a, kParts, Count);
     for (int i = 0; i < Count; ++i) {
-        Object* part = root.FindChild(kParts[i]);
+        const Animator::Part& p = a.parts[static_cast<size_t>(i)];
+        Object* part = p.object.get();
         if (!part) continue;
-        auto it = a.restParts.find(part);
-        if (it == a.restParts.end())
-            it = a.restParts.emplace(part, std::make_pair(part->localPosition(), part->localRotation())).first;
-        part->SetLocalPosition(it->second.first + pose[i].offset);
-        part->SetLocalRotation(it->second.second * FromEuler(pose[i].euler));
+        part->SetLocalPosition(p.restPosition + pose[i].offset);
+        part->SetLocalRotation(p.restRotation * FromEuler(pose[i].euler));
     }
 }
 
@@ -178,7 +197,7 @@ void PoseCharacter(Animator& a) {
 
 void StepAnimators(Engine& engine) {
     const Time& time = engine.time();
-    for (Animator* a : engine.FindAll<Animator>()) {
+    for (Animator* a : engine.Each<Animator>()) {
         bool running = a->IsActiveAndEnabled();
         if (!running) {
             a->runningLastFrame = false;

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/fields.h"
@@ -61,9 +62,9 @@ public:
     AnimationClip* clip = nullptr;        // played when the controller is enabled
     std::vector<State> states;
 
-    void SetBool(const std::string& name, bool value);
-    bool GetBool(const std::string& name) const;
-    const std::map<std::string, bool>& values() const { return values_; }
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    const std::map<std::string, bool, std::less<>>& values() const { return values_; }
 
     // Seconds the current state has run, times `speed` (advanced by the
     // animation step; restarted when a parameter changes).
@@ -84,7 +85,14 @@ public:
     // Takes the object's current values as the rest values (done when the
     // controller joins the scene).
     void CaptureRest();
-    std::map<const Object*, std::pair<Vec3, Quat>> restParts;  // character parts
+    // The character's parts, found by name the first time it is posed (and
+    // again if one of them goes), each with the pose it had then.
+    struct Part {
+        ObjectRef object;
+        Vec3 restPosition{0};
+        Quat restRotation{1, 0, 0, 0};
+    };
+    std::vector<Part> parts;
     bool runningLastFrame = false;
     const AnimationClip* playingClip = nullptr;  // the clip posed last frame
 
@@ -94,7 +102,7 @@ protected:
     void OnAttach() override;
 
 private:
-    std::map<std::string, bool> values_;
+    std::map<std::string, bool, std::less<>> values_;
 };
 
 // The animation step: advances every active, enabled controller by the

@@ -9,7 +9,7 @@ namespace vt {
 
 Camera* ActiveCamera(const Engine& engine) {
     if (Camera* c = engine.mainCamera(); c && c->IsActiveAndEnabled() && !c->object().destroyPending()) return c;
-    for (Camera* c : engine.FindAll<Camera>())
+    for (Camera* c : engine.Each<Camera>())
         if (c->IsActiveAndEnabled()) return c;
     return nullptr;
 }

@@ -76,8 +76,21 @@ void Sprite::DescribeFields(FieldTable<Sprite>& t) {
     t.Field("glyph", &Sprite::glyph);
     t.Field("glyphColor", &Sprite::glyphColor);
     t.Field("cornerRadius", &Sprite::cornerRadius);
+    t.Field("borderColor", &Sprite::borderColor);
+    t.Field("borderWidth", &Sprite::borderWidth);
+    t.Field("edgeColor", &Sprite::edgeColor);
+    t.Field("edgeDepth", &Sprite::edgeDepth);
 }
 VT_REGISTER(Sprite, 0)
+
+void UiRect::Placement::DescribeFields(FieldTable<Placement>& t) {
+    t.Field("use", &Placement::use);
+    t.Field("anchorMin", &Placement::anchorMin);
+    t.Field("anchorMax", &Placement::anchorMax);
+    t.Field("pivot", &Placement::pivot);
+    t.Field("offset", &Placement::offset);
+    t.Field("size", &Placement::size);
+}
 
 void UiRect::DescribeFields(FieldTable<UiRect>& t) {
     t.Field("anchorMin", &UiRect::anchorMin);
@@ -85,6 +98,12 @@ void UiRect::DescribeFields(FieldTable<UiRect>& t) {
     t.Field("pivot", &UiRect::pivot);
     t.Field("offset", &UiRect::offset);
     t.Field("size", &UiRect::size);
+    t.Field("landscape", &UiRect::landscape);
+}
+
+UiRect::Placement UiRect::For(Vec2 canvasSize) const {
+    if (landscape.use && canvasSize.x > canvasSize.y) return landscape;
+    return {true, anchorMin, anchorMax, pivot, offset, size};
 }
 VT_REGISTER(UiRect, 0)
 
@@ -94,6 +113,8 @@ void TextLabel::DescribeFields(FieldTable<TextLabel>& t) {
     t.Field("color", &TextLabel::color);
     t.Field("align", &TextLabel::align);
     t.Field("bold", &TextLabel::bold);
+    t.Field("outlineColor", &TextLabel::outlineColor);
+    t.Field("outlineWidth", &TextLabel::outlineWidth);
 }
 VT_REGISTER(TextLabel, 0)
 
@@ -159,14 +180,17 @@ void Animator::DescribeFields(FieldTable<Animator>& t) {
 }
 VT_REGISTER(Animator, 0)
 
-void Animator::SetBool(const std::string& name, bool value) {
+void Animator::SetBool(std::string_view name, bool value) {
     auto it = values_.find(name);
     if (it != values_.end() && it->second == value) return;
-    values_[name] = value;
+    if (it == values_.end())
+        values_.emplace(std::string(name), value);
+    else
+        it->second = value;
     stateTime = 0;
 }
 
-bool Animator::GetBool(const std::string& name) const {
+bool Animator::GetBool(std::string_view name) const {
     auto it = values_.find(name);
     return it != values_.end() && it->second;
 }

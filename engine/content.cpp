@@ -147,7 +147,7 @@ void Content::AddDocument(const std::string& file, const Json& doc, std::vector<
                 Json fields = item;
                 fields.erase("id");
                 info->LoadFields(*asset, fields, ctx);
-                assets[id] = std::unique_ptr<Asset>(asset);
+                assets[id] = std::shared_ptr<Asset>(asset);
             }
         }
     }

@@ -59,7 +59,9 @@ public:
 
     std::vector<SceneObject> sceneObjects;
     std::map<std::string, std::unique_ptr<Template>> templates;
-    std::map<std::string, std::unique_ptr<Asset>> assets;
+    // Shared, so that objects kept alive across a live reload (the music)
+    // keep the assets they point at when the content is replaced.
+    std::map<std::string, std::shared_ptr<Asset>> assets;
     std::string dir;
     std::set<std::string> sceneIds;  // ids of scene objects, unique across files
 

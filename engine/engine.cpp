@@ -54,8 +54,8 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 // --- content -----------------------------------------------------------------
 
-void Engine::LoadContent() {
-    std::shared_ptr<const Content> content = Content::Read(config_.contentDir);
+std::shared_ptr<const Content> Engine::ReadCheckedContent(const std::string& dir) {
+    std::shared_ptr<const Content> content = Content::Read(dir);
     // Build the scene and every template once, without creation steps, so
     // every field error is found before play starts.
     std::vector<std::string> errors;
@@ -80,8 +80,10 @@ void Engine::LoadContent() {
         }
     }
     if (!errors.empty()) throw ContentError(errors);
-    content_ = content;
+    return content;
 }
+
+void Engine::LoadContent() { UseContent(ReadCheckedContent(config_.contentDir)); }
 
 void Engine::UseContent(std::shared_ptr<const Content> content) { content_ = std::move(content); }
 
@@ -166,7 +168,17 @@ void Engine::HideOverlay(Object* root) {
 
 Object* Engine::inputOverlay() const {
     for (auto it = overlays_.rbegin(); it != overlays_.rend(); ++it)
-        if (it->kind != OverlayKind::Banner && it->root && it->root->ActiveInHierarchy()) return it->root.get();
+        if ((it->kind == OverlayKind::Dialog || it->kind == OverlayKind::FullScreen) && it->root &&
+            it->root->ActiveInHierarchy())
+            return it->root.get();
+    return nullptr;
+}
+
+Object* Engine::panelAround(const Object* object) const {
+    for (const Object* o = object; o; o = o->parent())
+        for (const Overlay& overlay : overlays_)
+            if (overlay.kind == OverlayKind::Panel && overlay.root.get() == o && o->ActiveInHierarchy())
+                return overlay.root.get();
     return nullptr;
 }
 
@@ -202,7 +214,7 @@ void Engine::ApplyPlatformEvents() {
                         events_.Emit("controlMissed", {{"name", e.name}, {"reason", "covered"}});
                     break;
                 }
-                primaryPressed_ = true;
+                if (!panelAround(FindControl(e.name))) primaryPressed_ = true;
                 PressControl(e.name);
                 break;
             case K::ControlRelease: ReleaseControl(e.name); break;
@@ -674,12 +686,16 @@ void Engine::SweepDestroyed() {
             siblings.erase(std::remove(siblings.begin(), siblings.end(), o.get()), siblings.end());
         }
         if (mainCamera_ && &static_cast<Component*>(mainCamera_)->object() == o.get()) mainCamera_ = nullptr;
-        for (auto& c : o->components()) c->OnDetach();
+        for (auto& c : o->components()) {
+            c->OnDetach();
+            lists_.Removing(*c);
+        }
         if (!o->sceneId.empty()) {
             auto it = sceneIds_.find(o->sceneId);
             if (it != sceneIds_.end() && it->second == o.get()) sceneIds_.erase(it);
         }
     }
+    lists_.Sweep();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyPending_; }),
                    objects_.end());
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/component_lists.h"
 #include "engine/content.h"
 #include "engine/event_log.h"
 #include "engine/fields.h"
@@ -73,12 +74,14 @@ struct PlatformEvent {
 using PlatformPump = std::function<void(Engine& engine, double realDt)>;
 void RegisterPlatformPump(PlatformPump pump);
 
-// Something the platform draws over the game. A banner takes no input; a
-// dialog takes every press while it is up; a full-screen overlay (an
-// advertisement) also suspends the game's frames, as a phone does while
-// another activity is in front: no behaviour hook, physics or sequence runs
-// and game time stands still until it goes.
-enum class OverlayKind { Banner, Dialog, FullScreen };
+// Something drawn over the game. A banner takes no input; a panel (a pop-up
+// of the scene) takes the presses that land on it: a press on one of its
+// controls is that control's alone, never also a primary press, while the
+// rest of the game plays on; a dialog takes every press while it is up; a
+// full-screen overlay (an advertisement) also suspends the game's frames, as
+// a phone does while another activity is in front: no behaviour hook,
+// physics or sequence runs and game time stands still until it goes.
+enum class OverlayKind { Banner, Panel, Dialog, FullScreen };
 
 struct EngineConfig {
     std::string contentDir = VANTREL_CONTENT_DIR;
@@ -103,6 +106,9 @@ public:
     // Reads and checks the content; every scene object and template is built
     // once in a scratch engine so errors surface now. Throws ContentError.
     void LoadContent();
+    // Reads and checks the content of `dir` as LoadContent does, without
+    // using it (a live reload keeps the old content when this throws).
+    static std::shared_ptr<const Content> ReadCheckedContent(const std::string& dir);
     // Uses already parsed content (tests, benchmarks).
     void UseContent(std::shared_ptr<const Content> content);
     const Content& content() const { return *content_; }
@@ -132,10 +138,13 @@ public:
         ObjectRef root;
         OverlayKind kind = OverlayKind::Banner;
     };
-    // `root` should be kept alive; an overlay whose object is gone is dropped.
+    // `root` is kept alive (the platform's) or belongs to the scene (a pop-up
+    // the game shows as a dialog); an overlay whose object is gone is dropped.
     void ShowOverlay(Object* root, OverlayKind kind);
     void HideOverlay(Object* root);
     const std::vector<Overlay>& overlays() const { return overlays_; }
+    // The shown panel that holds `object`, or null.
+    Object* panelAround(const Object* object) const;
     // The topmost overlay that takes input, or null.
     Object* inputOverlay() const;
     bool gameSuspended() const;
@@ -172,7 +181,15 @@ public:
     Object* FindByTag(const std::string& tag) const;
     std::vector<Object*> FindAllByTag(const std::string& tag) const;
     Object* FindBySceneId(const std::string& id) const;
-    // Every live component of class T in creation order (active or not).
+    // Every live component of class T, active or not, in the order they
+    // joined the scene, from a list the engine keeps per class (no walk of
+    // the scene). A walk sees the components there were when it began;
+    // those attached during it come in the next one.
+    template <class T>
+    ComponentRange<T> Each() const {
+        return ComponentRange<T>(lists_.Of<T>(objects_));
+    }
+    // The same as a copy, for callers that change the scene while they go.
     template <class T>
     std::vector<T*> FindAll() const;
     template <class T>
@@ -258,6 +275,7 @@ private:
 
     std::vector<Object*> roots_;
     std::vector<std::unique_ptr<Object>> objects_;  // every live object
+    mutable ComponentLists lists_;                  // live components by class, built when first asked for
     std::unordered_map<std::string, Object*> sceneIds_;
     std::vector<Behaviour*> behaviours_;  // sorted by (execution order, creation)
     std::vector<Behaviour*> newBehaviours_;
@@ -280,21 +298,13 @@ private:
 template <class T>
 std::vector<T*> Engine::FindAll() const {
     std::vector<T*> out;
-    for (const auto& o : objects_) {
-        if (o->destroyPending()) continue;
-        for (const auto& c : o->components())
-            if (detail::IsA<T>(*c)) out.push_back(dynamic_cast<T*>(c.get()));
-    }
+    for (T* c : Each<T>()) out.push_back(c);
     return out;
 }
 
 template <class T>
 T* Engine::FindFirst() const {
-    for (const auto& o : objects_) {
-        if (o->destroyPending()) continue;
-        for (const auto& c : o->components())
-            if (detail::IsA<T>(*c)) return dynamic_cast<T*>(c.get());
-    }
+    for (T* c : Each<T>()) return c;
     return nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The events of a run as JSON lines, each with its frame number: scene loads,
-// state changes, sounds, ads, analytics, notifications, log lines. The
-// headless runner writes them to --events; tests read them back.
+// state changes, sounds, ads, analytics, notifications, log lines. Tests read
+// them back from memory; the headless runner streams them to --events and
+// keeps none, so a long run's memory stays flat.
 
 #include <cstdint>
 #include <functional>
@@ -14,21 +15,26 @@ namespace vt {
 
 class EventLog {
 public:
+    using Sink = std::function<void(const nlohmann::json&)>;
+
     // Adds {"frame": F, "type": TYPE, ...fields}.
     void Emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());
     // A log line of the platform's debug log.
     void Log(const std::string& text) { Emit("log", {{"text", text}}); }
 
     void SetFrameSource(std::function<uint64_t()> frame) { frame_ = std::move(frame); }
-    // Keeps every event in memory (on by default).
+    // The events kept in memory: every one until StreamTo is called.
     const std::vector<nlohmann::json>& events() const { return events_; }
     void Clear() { events_.clear(); }
-    // Called for every event as it happens (the --events file).
-    std::function<void(const nlohmann::json&)> sink;
+    // From now on every event goes to `sink` as it happens (an empty sink:
+    // nowhere) and none is kept; the ones kept so far go to the sink first.
+    void StreamTo(Sink sink);
 
 private:
     std::function<uint64_t()> frame_;
     std::vector<nlohmann::json> events_;
+    Sink sink_;
+    bool keep_ = true;
 };
 
 }  // namespace vt

@@ -11,6 +11,7 @@
 
 #include "engine/dump_sections.h"
 #include "engine/json_text.h"
+#include "engine/live_reload.h"
 #include "engine/script_recorder.h"
 
 namespace vt {
@@ -122,6 +123,10 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
                 ev.event.kind = K::StoreSetString;
                 ev.event.text = value;
             }
+            if (!SavedStore::Fits(key, ev.event.text))
+                BadLine(name, lineNo, raw.substr(0, 80) + (raw.size() > 80 ? "..." : ""),
+                        "the store keeps keys of at most " + std::to_string(SavedStore::kMaxKeyBytes) +
+                            " bytes and texts of at most " + std::to_string(SavedStore::kMaxTextBytes) + " bytes");
         } else if (verb == "delete") {
             if (rest.empty() || rest.find(' ') != std::string::npos)
                 BadLine(name, lineNo, raw, "'delete' takes one key");
@@ -177,13 +182,15 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
     return out;
 }
 
-std::vector<ScriptEvent> ReadScript(const std::string& path) {
+std::string ReadScriptText(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error(path + ": cannot read the script");
     std::stringstream ss;
     ss << in.rdbuf();
-    return ParseScript(ss.str(), path);
+    return ss.str();
 }
+
+std::vector<ScriptEvent> ReadScript(const std::string& path) { return ParseScript(ReadScriptText(path), path); }
 
 std::vector<std::string> ScriptSettings(const std::vector<ScriptEvent>& script) {
     std::vector<std::string> out;
@@ -217,7 +224,10 @@ Json MakeDump(Engine& engine) {
 }
 
 GameSession::GameSession(const RunnerOptions& options, bool headless) : headless_(headless) {
-    if (!options.scriptPath.empty()) script_ = ReadScript(options.scriptPath);
+    if (options.scriptText)
+        script_ = ParseScript(*options.scriptText, options.scriptPath.empty() ? "script" : options.scriptPath);
+    else if (!options.scriptPath.empty())
+        script_ = ReadScript(options.scriptPath);
 
     uint64_t seed = options.seed;
     for (const ScriptEvent& e : script_)
@@ -235,6 +245,10 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
     if (!engine_->store().recoveryMessage().empty()) {
         std::cerr << "vantrel: " << engine_->store().recoveryMessage() << "\n";
         engine_->events().Log(engine_->store().recoveryMessage());
+    }
+    for (const std::string& note : engine_->store().notes()) {
+        std::cerr << "vantrel: " << note << "\n";
+        engine_->events().Log(note);
     }
     engine_->LoadContent();
     std::vector<std::string> header;
@@ -260,6 +274,7 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
         recorder_ = std::make_unique<ScriptRecorder>(options.recordPath, header);
         engine_->onInputEvent = [r = recorder_.get()](const PlatformEvent& e) { r->Event(e); };
     }
+    if (options.watch) liveReload_ = std::make_unique<LiveReload>(*engine_, options.contentDir);
 }
 
 GameSession::GameSession(std::shared_ptr<const Content> content, const std::string& script, uint64_t seed) {
@@ -287,6 +302,9 @@ void GameSession::Begin(std::vector<std::string>* header) {
     }
     engine_->store().CommitFrame();
     engine_->Start();
+    // The game starts in front: frame 1 tells the scene so, as a return to
+    // the front would ("exit" then never outlives a start in front).
+    engine_->Post({PlatformEvent::Kind::FocusGained, {}, {}, 0});
 }
 
 GameSession::~GameSession() { FinishRecording(); }
@@ -326,8 +344,10 @@ void GameSession::PostScriptEvents(int frame) {
 
 void GameSession::RunFrame(double measuredDt) {
     int frame = static_cast<int>(engine_->frame()) + 1;
-    PostScriptEvents(frame);
     double dt = headless_ ? frameTime_ : measuredDt;
+    if (liveReload_) liveReload_->Poll(dt);
+    PostScriptEvents(frame);
+    dt = headless_ ? frameTime_ : measuredDt;  // a `dt` line of this frame
     if (recorder_) recorder_->BeginFrame(frame, dt, engine_->renderSettings.screenWidth, engine_->renderSettings.screenHeight);
     engine_->RunFrame(dt);
     if (recorder_) recorder_->EndFrame();
@@ -352,13 +372,15 @@ bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file) {
     return false;
 }
 
+// Streamed as they happen, none kept: memory stays flat however long the run.
 void StreamEvents(Engine& engine, std::ofstream& file) {
-    if (!file.is_open()) return;
-    for (const Json& e : engine.events().events()) file << DumpJsonText(e) << "\n";
-    engine.events().sink = [&file](const Json& e) { file << DumpJsonText(e) << "\n"; };
+    if (file.is_open())
+        engine.events().StreamTo([&file](const Json& e) { file << DumpJsonText(e) << "\n"; });
+    else
+        engine.events().StreamTo(nullptr);
 }
 
-void StopEvents(Engine& engine) { engine.events().sink = nullptr; }
+void StopEvents(Engine& engine) { engine.events().StreamTo(nullptr); }
 
 bool WriteDumpFile(const RunnerOptions& options, Engine& engine) {
     if (options.dumpPath.empty()) return true;

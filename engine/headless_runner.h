@@ -34,17 +34,23 @@
 
 namespace vt {
 
+class LiveReload;
+
 struct RunnerOptions {
     std::string contentDir = VANTREL_CONTENT_DIR;
     std::string dataDir;      // empty: the XDG data directory
     uint64_t seed = 1;
     std::string scriptPath;
+    // The script's text when the executable has read it already (a pipe
+    // can be read only once); otherwise it is read from scriptPath.
+    std::optional<std::string> scriptText;
     int frames = 600;
     std::string dumpPath;
     std::string eventsPath;
     bool seedFixed = false;   // --seed given: a script's seed line does not change it
     std::vector<std::string> settings;  // KEY=VALUE overrides
     std::string recordPath;   // --record: the script of this run
+    bool watch = false;       // --watch: reload the content when its files change
     std::vector<std::string> recordSettings;  // KEY=VALUE of every setting in force, for the recording
     std::string screenshotPath;
     int windowWidth = 540;   // the window and screenshots, in pixels
@@ -67,7 +73,8 @@ struct ScriptEvent {
 
 // Parses a script. Throws std::runtime_error naming the line on a bad one.
 std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string& name = "script");
-// Reads and parses a script file. Throws std::runtime_error.
+// Reads a script file, and reads and parses one. Throw std::runtime_error.
+std::string ReadScriptText(const std::string& path);
 std::vector<ScriptEvent> ReadScript(const std::string& path);
 // The `setting` lines of a script, in order.
 std::vector<std::string> ScriptSettings(const std::vector<ScriptEvent>& script);
@@ -102,6 +109,8 @@ public:
     int lastScriptFrame() const { return script_.empty() ? 0 : script_.back().frame; }
     // Ends the recording, if any, with the run's length.
     void FinishRecording();
+    // --watch: the content folder's watcher, or null.
+    LiveReload* liveReload() { return liveReload_.get(); }
 
 private:
     // Frame 0's store writes (their script lines go to `header` when given),
@@ -115,13 +124,14 @@ private:
     std::vector<std::string> clicksToRelease_;
     double frameTime_ = 1.0 / 60.0;  // headless: from the script's `dt` lines
     std::unique_ptr<class ScriptRecorder> recorder_;
+    std::unique_ptr<class LiveReload> liveReload_;
 };
 
 // Opens the --events file, if one is asked for; false, with the reason on
 // stderr, when it cannot be written.
 bool OpenEventsFile(const RunnerOptions& options, std::ofstream& file);
 // Writes what the engine's log holds to `file` (when open), then every event
-// as it happens, until StopEvents.
+// as it happens, until StopEvents; from then on the log keeps none in memory.
 void StreamEvents(Engine& engine, std::ofstream& file);
 void StopEvents(Engine& engine);
 // The --dump file, if one is asked for; false (with the reason on stderr) when it cannot be written.

@@ -136,11 +136,12 @@ void Object::LookAt(Vec3 target, Vec3 up) {
     SetRotation(LookRotation(d, up));
 }
 
-glm::mat4 Object::WorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
-    return parent_ ? parent_->WorldMatrix() * local : local;
+glm::mat4 Object::LocalMatrix() const {
+    return glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+           glm::scale(glm::mat4(1), localScale_);
 }
+
+glm::mat4 Object::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
 
 Vec3 Object::TransformPoint(Vec3 local) const {
     Vec3 p = localRotation_ * (localScale_ * local) + localPosition_;
@@ -158,6 +159,7 @@ Component* Object::Add(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->object_ = this;
     components_.push_back(std::move(component));
+    engine_->lists_.Added(*c);
     return c;
 }
 

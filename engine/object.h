@@ -75,6 +75,8 @@ public:
 
     // World matrix (translation, rotation, scale) for drawing and contacts.
     glm::mat4 WorldMatrix() const;
+    // Its own translation, rotation and scale, relative to its parent.
+    glm::mat4 LocalMatrix() const;
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 

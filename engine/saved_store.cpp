@@ -2,19 +2,32 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <cassert>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 // Durability: WAL with synchronous=NORMAL. A commit has written its frames
 // into the WAL file (the OS page cache) before COMMIT returns, so a process
 // killed at any moment loses at most the transaction in flight, and SQLite's
 // WAL recovery never leaves a torn transaction behind. NORMAL skips the fsync
-// per commit (a frame costs no disk flush); Flush runs a checkpoint, which
-// syncs the WAL, copies it into the database, syncs that and truncates the
-// WAL, so after Flush even a power loss keeps the data. WAL + NORMAL may lose
-// the commits since the last sync on power loss but never corrupts the file.
+// per commit (a frame costs no disk flush). The checkpoints, which sync the
+// WAL, copy it into the database and sync that, run on the DiskSync thread
+// (Flush, and whenever the WAL has grown), so after Flush even a power loss
+// keeps the data once the thread is done. WAL + NORMAL may lose the commits
+// since the last sync on power loss but never corrupts the file.
+//
+// Waiting: the connection has no busy time-out during play, so a file held
+// by another program costs a frame one failed BEGIN, and the commit is tried
+// again next frame. Passive checkpoints never hold the writer's lock, so the
+// DiskSync thread never delays a frame's commit.
 
 namespace vt {
 
@@ -26,6 +39,12 @@ constexpr int32_t kApplicationId = 0x56545256;  // marks the file as ours
 constexpr int kSchemaVersion = 1;
 constexpr int kTypeInt = 0;
 constexpr int kTypeText = 1;
+// Opening may wait for a file held elsewhere; no frame runs yet.
+constexpr int kOpenBusyMs = 2000;
+// The last commit, at destruction, waits this long for a held file.
+constexpr int kCloseBusyMs = 10000;
+// WAL frames after which the DiskSync thread checkpoints.
+constexpr int kCheckpointFrames = 1000;
 
 // The type column says which of the two the key holds; the check keeps a
 // row's value in line with it.
@@ -82,6 +101,18 @@ struct OpenFailure {
     std::string reason;
 };
 
+}  // namespace
+
+bool SavedStore::ReadOnlyFile(const std::string& path) {
+    std::error_code ec;
+    fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::is_regular_file(st)) return false;
+    constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return (st.permissions() & anyWrite) == fs::perms::none || access(path.c_str(), W_OK) != 0;
+}
+
+namespace {
+
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -118,6 +149,7 @@ std::string SetAside(const std::string& path) {
 struct SavedStore::Backend {
     sqlite3* db = nullptr;
     bool persistent = false;
+    bool readOnly = false;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
 
@@ -127,13 +159,15 @@ struct SavedStore::Backend {
         if (db) sqlite3_close_v2(db);
     }
 
-    // Brings an opened file into use: WAL, integrity, schema, values.
-    std::optional<OpenFailure> Prepare(std::unordered_map<std::string, Value>& values) {
+    // Brings an opened file into use: WAL, integrity, schema, values. Rows
+    // too long to keep are left out, with a line each in `notes`.
+    std::optional<OpenFailure> Prepare(std::unordered_map<std::string, Value>& values,
+                                       std::vector<std::string>& notes) {
         auto failure = [this](int rc) {
             return OpenFailure{MeansCorrupt(rc), sqlite3_errmsg(db)};
         };
-        sqlite3_busy_timeout(db, 200);
-        if (sqlite3_db_readonly(db, "main") == 1) return OpenFailure{false, "the file is read-only"};
+        sqlite3_busy_timeout(db, kOpenBusyMs);
+        readOnly = readOnly || sqlite3_db_readonly(db, "main") == 1;
         if (int rc = Exec(db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return failure(rc);
         // Everything up to the switch to WAL only reads, so a file turned
         // down here is set aside exactly as it was found.
@@ -156,17 +190,22 @@ struct SavedStore::Backend {
         if (!fresh && version > kSchemaVersion)
             return OpenFailure{false, "it was written by a newer version of the game"};
         if (!fresh) {
-            std::string columns;
-            if (int rc = QueryText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('saved_values')", columns);
+            // The table exactly as the game makes it: its key and checks are
+            // what the writes rely on.
+            std::string table;
+            if (int rc = QueryText(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'saved_values'",
+                                   table);
                 rc != SQLITE_OK)
                 return failure(rc);
-            if (columns != "key,type,value") return OpenFailure{true, "its table of saved values is missing or malformed"};
+            if (table != kCreateSchema) return OpenFailure{true, "its table of saved values is missing or malformed"};
         }
 
-        std::string mode;
-        if (int rc = QueryText(db, "PRAGMA journal_mode=WAL", mode); rc != SQLITE_OK) return failure(rc);
-        if (mode != "wal") return OpenFailure{false, "write-ahead logging could not be switched on"};
-        if (fresh) {
+        if (!readOnly) {
+            std::string mode;
+            if (int rc = QueryText(db, "PRAGMA journal_mode=WAL", mode); rc != SQLITE_OK) return failure(rc);
+            if (mode != "wal") return OpenFailure{false, "write-ahead logging could not be switched on"};
+        }
+        if (fresh && !readOnly) {
             // A new file. One transaction, so a kill leaves it either empty or complete.
             std::string sql = std::string("BEGIN IMMEDIATE;") + kCreateSchema + ";PRAGMA application_id=" +
                               std::to_string(kApplicationId) + ";PRAGMA user_version=" +
@@ -177,10 +216,40 @@ struct SavedStore::Backend {
                 return f;
             }
         }
+        if (!fresh) {
+            if (int rc = LoadRows(values, notes); rc != SQLITE_OK) {
+                values.clear();
+                return failure(rc);
+            }
+        }
+        if (readOnly) return std::nullopt;
 
+        const char* upsertSql =
+            "INSERT INTO saved_values(key, type, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+        if (int prc = sqlite3_prepare_v3(db, upsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr); prc != SQLITE_OK)
+            return failure(prc);
+        if (int prc = sqlite3_prepare_v3(db, "DELETE FROM saved_values WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                                         &remove, nullptr);
+            prc != SQLITE_OK)
+            return failure(prc);
+        // A WAL reset after a checkpoint cuts the file back to this size.
+        Exec(db, "PRAGMA journal_size_limit=1048576");
+        // From now on a held file is never waited for.
+        sqlite3_busy_timeout(db, 0);
+        persistent = true;
+        return std::nullopt;
+    }
+
+    // The rows that fit the store's limits; the others are named in `notes`
+    // (their values are never read into memory).
+    int LoadRows(std::unordered_map<std::string, Value>& values, std::vector<std::string>& notes) {
+        const std::string fits = "length(CAST(key AS BLOB)) <= " + std::to_string(kMaxKeyBytes) +
+                                 " AND (type = 0 OR length(CAST(value AS BLOB)) <= " + std::to_string(kMaxTextBytes) +
+                                 ")";
         sqlite3_stmt* st = nullptr;
-        if (int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM saved_values", -1, &st, nullptr); rc != SQLITE_OK)
-            return failure(rc);
+        std::string sql = "SELECT key, type, value FROM saved_values WHERE " + fits;
+        if (int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr); rc != SQLITE_OK) return rc;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
@@ -194,41 +263,47 @@ struct SavedStore::Backend {
             }
         }
         sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            values.clear();
-            return failure(rc);
-        }
+        if (rc != SQLITE_DONE) return rc;
 
-        const char* upsertSql =
-            "INSERT INTO saved_values(key, type, value) VALUES(?1, ?2, ?3) "
-            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-        if (int prc = sqlite3_prepare_v3(db, upsertSql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr); prc != SQLITE_OK)
-            return failure(prc);
-        if (int prc = sqlite3_prepare_v3(db, "DELETE FROM saved_values WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                                         &remove, nullptr);
-            prc != SQLITE_OK)
-            return failure(prc);
-        persistent = true;
-        return std::nullopt;
+        sql = "SELECT CAST(substr(CAST(key AS BLOB), 1, 40) AS TEXT), length(CAST(key AS BLOB)),"
+              " length(CAST(value AS BLOB)) FROM saved_values WHERE NOT (" + fits + ")";
+        if (rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr); rc != SQLITE_OK) return rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* start = sqlite3_column_text(st, 0);
+            std::string name(start ? reinterpret_cast<const char*>(start) : "",
+                             static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            int64_t keyBytes = sqlite3_column_int64(st, 1);
+            if (keyBytes > static_cast<int64_t>(name.size())) name += "...";
+            notes.push_back("The saved value \"" + name + "\" (key " + std::to_string(keyBytes) + " bytes, value " +
+                            std::to_string(sqlite3_column_int64(st, 2)) + " bytes) is longer than the game keeps (" +
+                            std::to_string(kMaxKeyBytes) + " and " + std::to_string(kMaxTextBytes) +
+                            " bytes); play goes on without it.");
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
     // Opens `path` as a store file, filling `values`; on failure says why.
     static std::unique_ptr<Backend> Open(const std::string& path, std::unordered_map<std::string, Value>& values,
-                                         OpenFailure& failure) {
+                                         std::vector<std::string>& notes, OpenFailure& failure) {
         auto backend = std::make_unique<Backend>();
         values.clear();
-        int rc = sqlite3_open_v2(path.c_str(), &backend->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        notes.clear();
+        backend->readOnly = ReadOnlyFile(path);
+        int flags = backend->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(path.c_str(), &backend->db, flags, nullptr);
         if (rc != SQLITE_OK) {
             failure = {MeansCorrupt(rc), backend->db ? sqlite3_errmsg(backend->db) : sqlite3_errstr(rc)};
             return nullptr;
         }
         sqlite3_extended_result_codes(backend->db, 1);
-        if (auto f = backend->Prepare(values)) {
+        if (auto f = backend->Prepare(values, notes)) {
             // Closing must not checkpoint into (or delete the WAL of) a file
             // about to be set aside as it is.
             sqlite3_db_config(backend->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             failure = *f;
             values.clear();
+            notes.clear();
             return nullptr;
         }
         return backend;
@@ -254,11 +329,114 @@ struct SavedStore::Backend {
     }
 };
 
+// Checkpoints the file on request, on a thread of its own with its own
+// connection, so the syncs to disk never hold up a frame.
+class SavedStore::DiskSync {
+public:
+    explicit DiskSync(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+    ~DiskSync() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    void Request() {
+        {
+            std::lock_guard lock(mutex_);
+            ++requested_;
+        }
+        changed_.notify_all();
+    }
+    bool Wait(double seconds) {
+        std::unique_lock lock(mutex_);
+        uint64_t target = requested_;
+        return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return synced_ >= target; });
+    }
+
+private:
+    void Run() {
+        sqlite3* db = nullptr;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || synced_ < requested_; });
+            if (stop_) break;
+            uint64_t target = requested_;
+            lock.unlock();
+            bool done = Checkpoint(db);
+            lock.lock();
+            if (done) {
+                synced_ = std::max(synced_, target);
+                changed_.notify_all();
+            } else {
+                // held by a reader or another checkpoint: try again shortly
+                changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return stop_; });
+            }
+        }
+        lock.unlock();
+        if (db) sqlite3_close_v2(db);
+    }
+
+    // A passive checkpoint of the whole WAL; true when every frame reached
+    // the database file (and so the disk).
+    bool Checkpoint(sqlite3*& db) {
+        if (!db) {
+            if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                db = nullptr;
+                return false;
+            }
+            sqlite3_busy_timeout(db, 100);
+        }
+        // A read first: a connection learns that the file is in WAL mode
+        // (and so has something to checkpoint) only when it reads it.
+        if (Exec(db, "SELECT count(*) FROM sqlite_schema") != SQLITE_OK) return false;
+        int log = -1, checkpointed = -1;
+        int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &checkpointed);
+        return rc == SQLITE_OK && log >= 0 && log == checkpointed;
+    }
+
+    std::string path_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    uint64_t requested_ = 0;
+    uint64_t synced_ = 0;
+    bool stop_ = false;
+    std::thread thread_;  // last: starts once the rest is in place
+};
+
 SavedStore::SavedStore() { OpenInMemory(); }
 
-SavedStore::SavedStore(const std::string& path) : path_(path) { OpenFile(); }
+SavedStore::SavedStore(const std::string& path) : path_(path) {
+    OpenFile();
+    if (!persistent()) return;
+    diskSync_ = std::make_unique<DiskSync>(path_);
+    // The WAL's growth asks the DiskSync thread for a checkpoint; the commit
+    // itself never runs one (this hook replaces the automatic checkpoint).
+    sqlite3_wal_hook(
+        backend_->db,
+        [](void* sync, sqlite3*, const char*, int frames) {
+            if (frames >= kCheckpointFrames) static_cast<DiskSync*>(sync)->Request();
+            return SQLITE_OK;
+        },
+        diskSync_.get());
+}
 
-SavedStore::~SavedStore() { Flush(); }
+SavedStore::~SavedStore() {
+    if (backend_ && backend_->db) sqlite3_wal_hook(backend_->db, nullptr, nullptr);
+    diskSync_.reset();  // its connection closes before the last commit
+    if (!persistent()) {
+        CommitFrame();
+        return;
+    }
+    // The end of the run may wait a while for a file held elsewhere.
+    sqlite3_busy_timeout(backend_->db, kCloseBusyMs);
+    if (!CommitFrame())
+        std::cerr << "vantrel: the saved game " << path_
+                  << " stayed held by another program; the last changes could not be saved\n";
+    sqlite3_wal_checkpoint_v2(backend_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
 
 void SavedStore::OpenInMemory() {
     backend_ = std::make_unique<Backend>();
@@ -271,6 +449,7 @@ void SavedStore::OpenInMemory() {
 void SavedStore::OpenFile() {
     auto inMemory = [this](const std::string& why) {
         values_.clear();
+        notes_.clear();
         OpenInMemory();
         recoveryMessage_ = "The saved game " + path_ + " could not be opened (" + why +
                            "); play goes on with an empty saved state that will not be kept.";
@@ -282,15 +461,20 @@ void SavedStore::OpenFile() {
         if (ec) return inMemory("its folder could not be created: " + ec.message());
     }
     OpenFailure failure;
-    backend_ = Backend::Open(path_, values_, failure);
-    if (backend_) return;
+    backend_ = Backend::Open(path_, values_, notes_, failure);
+    if (backend_) {
+        if (backend_->readOnly)
+            recoveryMessage_ = "The saved game " + path_ +
+                               " is read-only; play goes on from it, but progress will not be kept.";
+        return;
+    }
     if (!failure.corrupt) return inMemory(failure.reason);
 
     std::string aside = SetAside(path_);
     if (aside.empty()) return inMemory(failure.reason + ", and it could not be moved aside");
     OpenFailure again;
-    backend_ = Backend::Open(path_, values_, again);
-    if (!backend_) return inMemory("a fresh file failed too: " + again.reason);
+    backend_ = Backend::Open(path_, values_, notes_, again);
+    if (!backend_ || backend_->readOnly) return inMemory("a fresh file failed too: " + again.reason);
     recoveryMessage_ = "The saved game " + path_ + " could not be read (" + failure.reason + "); it was moved to " + aside +
                        " and play goes on with an empty saved state.";
 }
@@ -317,26 +501,30 @@ std::string SavedStore::GetString(const std::string& key) const {
 
 void SavedStore::Queue(const std::string& key, std::optional<Value> value) { pending_[key] = std::move(value); }
 
-void SavedStore::SetInt(const std::string& key, int32_t value) {
+bool SavedStore::SetInt(const std::string& key, int32_t value) {
+    if (!Fits(key)) return false;
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (const int32_t* v = std::get_if<int32_t>(&it->second); v && *v == value) return;
+        if (const int32_t* v = std::get_if<int32_t>(&it->second); v && *v == value) return true;
         it->second = value;
     } else {
         values_.emplace(key, value);
     }
     Queue(key, Value(value));
+    return true;
 }
 
-void SavedStore::SetString(const std::string& key, const std::string& value) {
+bool SavedStore::SetString(const std::string& key, const std::string& value) {
+    if (!Fits(key, value)) return false;
     auto it = values_.find(key);
     if (it != values_.end()) {
-        if (const std::string* v = std::get_if<std::string>(&it->second); v && *v == value) return;
+        if (const std::string* v = std::get_if<std::string>(&it->second); v && *v == value) return true;
         it->second = value;
     } else {
         values_.emplace(key, value);
     }
     Queue(key, Value(value));
+    return true;
 }
 
 void SavedStore::DeleteKey(const std::string& key) {
@@ -361,21 +549,25 @@ bool SavedStore::RunTransaction(const Work& work) {
     return ok;
 }
 
-void SavedStore::CommitFrame() {
+bool SavedStore::CommitFrame() {
     // Without a file the values live in memory only; frame work still runs
     // on the private database.
     if (!persistent()) pending_.clear();
-    if (pending_.empty() && frameWork_.empty()) return;
+    if (pending_.empty() && frameWork_.empty()) return true;
     sqlite3* db = database();
     if (!db) {
         frameWork_.clear();
-        return;
+        return true;
     }
     if (!sqlite3_get_autocommit(db)) {
         assert(!"a transaction on the store's database was left open; end it before the frame commit");
-        return;
+        return false;
     }
-    if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) return;  // locked elsewhere: next frame
+    if (Exec(db, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        if (persistent()) return false;  // held elsewhere: next frame
+        frameWork_.clear();              // a read-only file keeps nothing
+        return true;
+    }
     bool ok = true;
     for (const auto& [key, value] : pending_) {
         if (!backend_->Write(key, value)) {
@@ -396,16 +588,21 @@ void SavedStore::CommitFrame() {
     if (!ok) {
         // Disk full or an I/O error: undo and keep everything for the next frame.
         if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-        return;
+        return false;
     }
     pending_.clear();
     frameWork_.clear();
+    return true;
 }
 
 void SavedStore::Flush() {
     CommitFrame();
-    if (!persistent()) return;
-    sqlite3_wal_checkpoint_v2(backend_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (diskSync_) diskSync_->Request();
+}
+
+bool SavedStore::WaitUntilDurable(double seconds) {
+    if (!pending_.empty() || !frameWork_.empty()) return false;
+    return !diskSync_ || diskSync_->Wait(seconds);
 }
 
 }  // namespace vt

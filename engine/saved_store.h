@@ -3,7 +3,13 @@
 // memory. Changed values reach SQLite (WAL) at the end of the frame in at most
 // one transaction; Flush makes everything durable (pause, focus loss, quit,
 // scene load). A corrupt or unreadable file is set aside and play goes on
-// with an empty store.
+// with an empty store; a read-only file is played from without keeping
+// progress.
+//
+// A frame never waits for the database: a commit that finds the file held
+// by another program leaves the changes queued for the next frame, and the
+// disk syncs of Flush run on a background thread with its own connection.
+// Only the last commit at destruction waits (a while) for a held file.
 //
 // Other tables in the same file (local leaderboards, the notification queue)
 // use database(). The store never leaves a transaction open between its own
@@ -41,12 +47,26 @@ public:
     SavedStore(const SavedStore&) = delete;
     SavedStore& operator=(const SavedStore&) = delete;
 
+    // The longest key and text the store keeps, in bytes. Longer ones are
+    // refused on writing and left out (with a note) when a file holds them.
+    static constexpr size_t kMaxKeyBytes = 1024;
+    static constexpr size_t kMaxTextBytes = 64 * 1024;
+    static bool Fits(const std::string& key) { return key.size() <= kMaxKeyBytes; }
+    static bool Fits(const std::string& key, const std::string& text) {
+        return Fits(key) && text.size() <= kMaxTextBytes;
+    }
+
+    // True when the file exists and its permissions (or the process's
+    // rights) allow no writing: the store plays from it as it is.
+    static bool ReadOnlyFile(const std::string& path);
+
     bool HasKey(const std::string& key) const;
     int32_t GetInt(const std::string& key) const;          // absent or text: 0
     std::string GetString(const std::string& key) const;   // absent or integer: ""
-    // A write takes the new type when the key held the other one.
-    void SetInt(const std::string& key, int32_t value);
-    void SetString(const std::string& key, const std::string& value);
+    // A write takes the new type when the key held the other one. A key or
+    // text longer than the store keeps changes nothing and returns false.
+    bool SetInt(const std::string& key, int32_t value);
+    bool SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
 
     // Every key in key order (dumps, tests); reads go through the calls above.
@@ -56,14 +76,22 @@ public:
 
     // Writes this frame's changes and the queued frame work in one
     // transaction (called once per frame). Nothing to write: no transaction.
-    // A failed commit (disk full) keeps everything queued for the next frame.
-    void CommitFrame();
-    // Commits and makes the file durable on disk.
+    // A commit that fails (the file held by another program, a full disk)
+    // keeps everything queued for the next frame. True when nothing is left
+    // queued.
+    bool CommitFrame();
+    // Commits and has the file made durable on disk in the background.
     void Flush();
+    // Waits until what Flush asked for is on disk; false when `seconds` pass
+    // first or the changes are still queued (tests, the end of a run).
+    bool WaitUntilDurable(double seconds);
 
-    // Set when the file could not be used at open: it was moved aside as
-    // corrupt, or could not be opened at all (the store then lives in memory).
+    // Set when the file could not be used as it is: it was moved aside as
+    // corrupt, could not be opened at all (the store then lives in memory),
+    // or can only be read (play goes on from it; nothing is kept).
     const std::string& recoveryMessage() const { return recoveryMessage_; }
+    // Values of the file that were left out at open (too long), one line each.
+    const std::vector<std::string>& notes() const { return notes_; }
     const std::string& path() const { return path_; }
     // True when writes reach a file.
     bool persistent() const;
@@ -85,12 +113,15 @@ public:
 
 private:
     struct Backend;
+    class DiskSync;
     std::unordered_map<std::string, Value> values_;  // hashed: a read is one probe
     std::map<std::string, std::optional<Value>> pending_;  // nullopt: delete
     std::vector<Work> frameWork_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<DiskSync> diskSync_;
     std::string path_;
     std::string recoveryMessage_;
+    std::vector<std::string> notes_;
 
     void Queue(const std::string& key, std::optional<Value> value);
     void OpenFile();

@@ -10,6 +10,7 @@
 namespace vt {
 
 // A picture for images: a solid or rounded panel, a circle, or an icon glyph.
+// A rounded panel whose radius is half its height or more is a pill.
 class Sprite : public Asset {
     VT_CLASS(Sprite)
 public:
@@ -19,20 +20,41 @@ public:
     std::string glyph;  // icon text drawn on top (an Icon shows only the glyph)
     Color glyphColor{1, 1, 1, 1};
     float cornerRadius = 32.0f;  // reference pixels, for Rounded
+    // A ring of this width (reference pixels) around the shape.
+    Color borderColor{0, 0, 0, 0};
+    float borderWidth = 0;
+    // The shape again in this colour, `edgeDepth` reference pixels lower,
+    // under it: the edge a button stands on.
+    Color edgeColor{0, 0, 0, 0};
+    float edgeDepth = 0;
 
     static void DescribeFields(FieldTable<Sprite>& t);
 };
 
 // Where an element sits: anchors in the parent's rectangle (0..1), an offset
-// and a size in reference pixels, y up.
+// and a size in reference pixels, y up. A landscape window (wider than
+// tall) may place the element elsewhere: `landscape`, when its `use` is set.
 class UiRect : public Component {
     VT_CLASS(UiRect)
 public:
+    struct Placement {
+        bool use = false;
+        Vec2 anchorMin{0.5f, 0.5f};
+        Vec2 anchorMax{0.5f, 0.5f};
+        Vec2 pivot{0.5f, 0.5f};
+        Vec2 offset{0, 0};
+        Vec2 size{100, 100};
+        static void DescribeFields(FieldTable<Placement>& t);
+    };
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 offset{0, 0};
     Vec2 size{100, 100};
+    Placement landscape;
+
+    // The placement for a canvas of this size.
+    Placement For(Vec2 canvasSize) const;
 
     static void DescribeFields(FieldTable<UiRect>& t);
 };
@@ -46,6 +68,10 @@ public:
     Color color{1, 1, 1, 1};
     Align align = Align::Center;
     bool bold = false;
+    // A ring of this width (reference pixels) around every glyph, so that
+    // the text reads over any sky.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;
 
     static void DescribeFields(FieldTable<TextLabel>& t);
 };

@@ -10,9 +10,14 @@
 
 namespace vt {
 
+Vec2 CanvasReference(Vec2 window) {
+    return window.x > window.y ? Vec2(kCanvasReference.y, kCanvasReference.x) : kCanvasReference;
+}
+
 float CanvasScale(Vec2 window) {
     if (window.x <= 0 || window.y <= 0) return 1.0f;
-    return std::min(window.x / kCanvasReference.x, window.y / kCanvasReference.y);
+    Vec2 reference = CanvasReference(window);
+    return std::min(window.x / reference.x, window.y / reference.y);
 }
 
 Vec2 CanvasSize(Vec2 window) {
@@ -39,27 +44,37 @@ Frame LayoutFrame(const Object& o, Vec2 canvas) {
     else
         pf.size = canvas;
     if (!rect) return pf;
-    Vec2 aMin = pf.size * rect->anchorMin;
-    Vec2 aMax = pf.size * rect->anchorMax;
+    const UiRect::Placement at = rect->For(canvas);
+    Vec2 aMin = pf.size * at.anchorMin;
+    Vec2 aMax = pf.size * at.anchorMax;
     // a stretched axis adds `size` to the anchors' span
-    Vec2 size = (aMax - aMin) + rect->size;
+    Vec2 size = (aMax - aMin) + at.size;
     size = glm::max(size, Vec2(0));
-    Vec2 pivotPoint = aMin + (aMax - aMin) * rect->pivot + rect->offset;
+    Vec2 pivotPoint = aMin + (aMax - aMin) * at.pivot + at.offset;
     Vec2 s(o.localScale().x, o.localScale().y);
     Frame f;
     f.size = size;
     f.scale = pf.scale * s;
-    f.origin = pf.origin + pf.scale * (pivotPoint - s * size * rect->pivot);
+    f.origin = pf.origin + pf.scale * (pivotPoint - s * size * at.pivot);
     return f;
 }
 
+bool IsOverlay(const Engine& engine, const Object* o) {
+    for (const Engine::Overlay& overlay : engine.overlays())
+        if (overlay.root.get() == o) return true;
+    return false;
+}
+
 // Interface elements are the subtrees under the first UiRect met on the
-// way down from a root; objects above it may be plain scene nodes.
-void CollectInterface(Object* o, std::vector<Object*>& out, bool inside) {
+// way down from a root; objects above it may be plain scene nodes. An
+// overlay inside the scene's tree (a pop-up of the scene shown as a dialog)
+// is left for the overlay pass.
+void CollectInterface(const Engine& engine, Object* o, std::vector<Object*>& out, bool inside) {
     if (!o->activeSelf() || o->destroyPending()) return;
     inside = inside || o->Get<UiRect>();
     if (inside) out.push_back(o);
-    for (Object* c : o->children()) CollectInterface(c, out, inside);
+    for (Object* c : o->children())
+        if (!IsOverlay(engine, c)) CollectInterface(engine, c, out, inside);
 }
 
 }  // namespace
@@ -83,18 +98,14 @@ Vec2 CanvasToWindow(Vec2 canvas, Vec2 window) {
 }
 
 std::vector<Object*> InterfaceDrawOrder(const Engine& engine) {
-    // The platform's overlays (banner, dialogs, advertisements) go over the
-    // scene, whenever they were made, in the order they were shown.
-    auto isOverlay = [&engine](const Object* root) {
-        for (const Engine::Overlay& o : engine.overlays())
-            if (o.root.get() == root) return true;
-        return false;
-    };
+    // The overlays (banner, dialogs, advertisements) go over the scene,
+    // whenever they were made, in the order they were shown.
     std::vector<Object*> out;
     for (Object* root : engine.roots())
-        if (!isOverlay(root)) CollectInterface(root, out, false);
+        if (!IsOverlay(engine, root)) CollectInterface(engine, root, out, false);
     for (const Engine::Overlay& o : engine.overlays())
-        if (Object* root = o.root.get()) CollectInterface(root, out, false);
+        if (Object* root = o.root.get(); root && root->ActiveInHierarchy())
+            CollectInterface(engine, root, out, false);
     return out;
 }
 
@@ -133,9 +144,28 @@ Button* TopmostControl(const Engine& engine, const std::function<bool(const Butt
     return nullptr;
 }
 
-Button* ControlAt(const Engine& engine, Vec2 point) {
-    return TopmostControl(engine, [point](const Button&, const ScreenRect& r) { return r.Contains(point); });
+namespace {
+// The topmost shown panel whose surface covers the point, or null.
+const Object* PanelAt(const Engine& engine, Vec2 point) {
+    Vec2 canvas = CanvasSize(Vec2(engine.renderSettings.screenWidth, engine.renderSettings.screenHeight));
+    std::vector<Object*> order = InterfaceDrawOrder(engine);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (const Object* panel = engine.panelAround(*it);
+            panel && (*it)->Get<Image>() && (*it)->Get<UiRect>() && LayoutRect(**it, canvas).Contains(point))
+            return panel;
+    return nullptr;
 }
+}  // namespace
+
+Button* ControlAt(const Engine& engine, Vec2 point) {
+    // a panel's surface under the point hides the controls below it
+    const Object* panel = PanelAt(engine, point);
+    return TopmostControl(engine, [&engine, point, panel](const Button& b, const ScreenRect& r) {
+        return r.Contains(point) && (!panel || engine.panelAround(&b.object()) == panel);
+    });
+}
+
+bool PressTakenAt(const Engine& engine, Vec2 point) { return PanelAt(engine, point) != nullptr; }
 
 Vec3 InterfaceWorldPosition(const Engine& engine, const Object& element, float depth) {
     const Camera* cam = ActiveCamera(engine);

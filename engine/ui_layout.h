@@ -1,9 +1,12 @@
 #pragma once
 // Where interface elements are on the screen. The canvas has a reference size
-// of 1080x1920 and is scaled uniformly so that the reference fits the window;
-// the other axis grows, so anchors stretch over the whole window. An element
-// whose parent has no UiRect is laid out in the whole canvas. Coordinates are
-// canvas units with the origin at the bottom left and y up.
+// of 1080x1920 in a portrait window and 1920x1080 in a landscape one (wider
+// than tall), and is scaled uniformly so that the reference fits the window;
+// the other axis grows, so anchors stretch over the whole window. Text is
+// therefore as large in a landscape window as in the same window turned
+// upright. Elements may take another placement in landscape (UiRect). An
+// element whose parent has no UiRect is laid out in the whole canvas.
+// Coordinates are canvas units with the origin at the bottom left and y up.
 
 #include <functional>
 #include <vector>
@@ -17,6 +20,9 @@ class Engine;
 class Button;
 
 inline constexpr Vec2 kCanvasReference{1080, 1920};
+
+// The reference for a window of this size: portrait, or the same turned.
+Vec2 CanvasReference(Vec2 windowPixels);
 
 struct ScreenRect {
     Vec2 min{0, 0};
@@ -55,6 +61,9 @@ bool GroupsInteractable(const Object& element);
 Button* TopmostControl(const Engine& engine, const std::function<bool(const Button&, const ScreenRect&)>& accept);
 // The topmost control under a canvas point that a press would reach.
 Button* ControlAt(const Engine& engine, Vec2 canvasPoint);
+// True when a shown panel (a pop-up of the scene) covers the point: a press
+// there that reaches none of its controls is the panel's, not the game's.
+bool PressTakenAt(const Engine& engine, Vec2 canvasPoint);
 
 // Where an interface element sits in the world: on the ray of the main
 // camera through the element's centre, `depth` units in front of it (the

@@ -13,14 +13,14 @@ using vt::Store;
 void Manager::GetContinueData() {
     if (keys::Has(keys::kSave)) {
         if (keys::IsWorld1()) {
-            continueManager.continueHealth = Store().GetInt(keys::kContinue) + Store().GetInt(keys::kAdditionalValue);
+            continueManager.continueHealth = keys::GetInt(keys::kContinue) + keys::GetInt(keys::kAdditionalValue);
         } else {
             if (!keys::Has(keys::kWorld2Open)) {
                 keys::SetMarker(keys::kWorld2Open);
                 Store().SetInt(keys::kContinue2, 3);
             }
             continueManager.continueHealth2 =
-                Store().GetInt(keys::kContinue2) + Store().GetInt(keys::kAdditionalValue);
+                keys::GetInt(keys::kContinue2) + keys::GetInt(keys::kAdditionalValue);
         }
         Store().DeleteKey(keys::kAdditionalValue);
         return;
@@ -38,7 +38,7 @@ void Manager::ContinueManagerPrinted() {
         continueSystemText->text = std::to_string(continueManager.continueHealth2);
 }
 
-void Manager::LoadDeadCounter() { logic.deadCounter = Store().GetInt(keys::kDeadCounter); }
+void Manager::LoadDeadCounter() { logic.deadCounter = keys::GetInt(keys::kDeadCounter); }
 
 void Manager::GameOverOperation() {
     if (logic.gameOverOperation || logic.deadCounter > 2) return;
@@ -119,17 +119,17 @@ void Manager::SavingLabelData() {
 void Manager::GameOverManager() {
     if (!gameOverWindow->ActiveInHierarchy()) return;
     auto keepBest = [](const char* highKey, const char* scoreKey) {
-        int32_t score = Store().GetInt(scoreKey);
-        Store().SetInt(highKey, Store().HasKey(highKey) ? std::max(Store().GetInt(highKey), score) : score);
+        int32_t score = keys::GetInt(scoreKey);
+        Store().SetInt(highKey, Store().HasKey(highKey) ? std::max(keys::GetInt(highKey), score) : score);
     };
     if (keys::IsWorld1())
         keepBest(keys::kHighScore, keys::kScore);
     else
         keepBest(keys::kHighScore2, keys::kScore2);
     if (keys::IsWorld1())
-        gameOverManagerClass.highScoreText->text = std::to_string(Store().GetInt(keys::kHighScore));
+        gameOverManagerClass.highScoreText->text = std::to_string(keys::GetInt(keys::kHighScore));
     else if (keys::IsWorld2())
-        gameOverManagerClass.highScoreText->text = std::to_string(Store().GetInt(keys::kHighScore2));
+        gameOverManagerClass.highScoreText->text = std::to_string(keys::GetInt(keys::kHighScore2));
     gameOverManagerClass.currentScoreText->text = std::to_string(gameStatus.globalScore);
 }
 
@@ -146,11 +146,11 @@ vt::Sequence Manager::RetryPressed() {
     co_await vt::WaitSeconds(0.1);
     if (keys::IsWorld1()) {
         Store().DeleteKey(keys::kLevel);
-        Store().SetInt(keys::kWorldScore1, Store().GetInt(keys::kHighScore));
+        Store().SetInt(keys::kWorldScore1, keys::GetInt(keys::kHighScore));
         Store().DeleteKey(keys::kScore);
     } else {
         Store().DeleteKey(keys::kLevel2);
-        Store().SetInt(keys::kWorldScore2, Store().GetInt(keys::kHighScore2));
+        Store().SetInt(keys::kWorldScore2, keys::GetInt(keys::kHighScore2));
         Store().DeleteKey(keys::kScore2);
     }
     Store().DeleteKey(keys::kHomeScreen);

@@ -99,7 +99,7 @@ void Manager::NextLevelOperationManager() {
     gameState = GameState::Restart;
     finishButtonObject->SetActive(false);
     if (!keys::IsWorld1() && !keys::IsWorld2()) return;
-    int32_t level = Store().GetInt(keys::IsWorld1() ? keys::kLevel : keys::kLevel2);
+    int32_t level = keys::GetInt(keys::IsWorld1() ? keys::kLevel : keys::kLevel2);
     if (level % 3 == 0) {
         Logic::intertitialLoad = true;
         engine().events().Emit("interstitialRequest", {{"reason", "finish"}, {"level", level}});
@@ -125,11 +125,11 @@ vt::Sequence Manager::FadeOutManager() {
 }
 
 void Manager::SetUnlockScoreEachFinish() {
-    if (keys::IsWorld1()) Store().SetInt(keys::kWorldScore1, Store().GetInt(keys::kScore));
+    if (keys::IsWorld1()) Store().SetInt(keys::kWorldScore1, keys::GetInt(keys::kScore));
 }
 
 void Manager::NewWorldCheckManagerWhenFinish() {
-    if (Store().GetInt(keys::kWorldScore1) > 150) keys::SetMarker(keys::kWorld2Open);
+    if (keys::GetInt(keys::kWorldScore1) > 150) keys::SetMarker(keys::kWorld2Open);
 }
 
 void Manager::CurrentLevelManager() {

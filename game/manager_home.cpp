@@ -111,9 +111,9 @@ void Manager::HomeButtonManagerInPlayScreen() {
     homeMenuManager = HomeMenuManager::HomeMenu;
     Store().DeleteKey(keys::kHomeScreen);
     if (keys::IsWorld1())
-        Store().SetInt(keys::kWorldScore1, Store().GetInt(keys::kHighScore));
+        Store().SetInt(keys::kWorldScore1, keys::GetInt(keys::kHighScore));
     else
-        Store().SetInt(keys::kWorldScore2, Store().GetInt(keys::kHighScore2));
+        Store().SetInt(keys::kWorldScore2, keys::GetInt(keys::kHighScore2));
     engine().LoadScene("back to the home screen");
 }
 

@@ -19,9 +19,9 @@ using vt::Store;
 void Manager::LoadScore() {
     const auto& counters = levelGenerator->objectManagerment;
     if (keys::IsWorld1())
-        gameStatus.globalScore = counters.currentLevel >= 1 ? Store().GetInt(keys::kScore) : 0;
+        gameStatus.globalScore = counters.currentLevel >= 1 ? keys::GetInt(keys::kScore) : 0;
     else
-        gameStatus.globalScore = counters.currentLevel2 >= 1 ? Store().GetInt(keys::kScore2) : 0;
+        gameStatus.globalScore = counters.currentLevel2 >= 1 ? keys::GetInt(keys::kScore2) : 0;
 }
 
 void Manager::TotalScoreGameplayManager() { totalScoreText->text = std::to_string(gameStatus.globalScore); }
@@ -151,7 +151,7 @@ void Manager::SaveScoreLeaderboardUI() {
     } else {
         return;
     }
-    int32_t best = Store().GetInt(key);
+    int32_t best = keys::GetInt(key);
     // The answer comes between frames; by then a load may have replaced this controller.
     vt::Ref<Manager> self(this);
     Services::Instance().ReportScore(best, board, [self](bool ok) {

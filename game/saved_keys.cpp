@@ -1,5 +1,10 @@
 #include "game/saved_keys.h"
 
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <string_view>
+
 #include "engine/engine.h"
 
 namespace keys {
@@ -9,6 +14,60 @@ bool IsWorld1() { return World() == kWorld1; }
 bool IsWorld2() { return World() == kWorld2; }
 
 const char* ForWorld(const char* world1Key, const char* world2Key) { return IsWorld1() ? world1Key : world2Key; }
+
+namespace {
+
+// Far beyond what play reaches (hearts grow by one per level, totals by a
+// level's points), far enough from the 32-bit limits that no sum overflows.
+constexpr int32_t kMostHearts = 1'000'000;
+constexpr int32_t kHighestTotal = 1'000'000'000;
+constexpr int32_t kFurthestDebugLevel = 1'000'000;
+
+struct KeyRange {
+    const char* key;
+    IntRange range;
+};
+
+constexpr KeyRange kRanges[] = {
+    // 30 is the run past the last level, 31 resets the world (20 and 21 in
+    // world 2); below 0 (left by the level-debug controls) nothing is built
+    {kLevel, {-kFurthestDebugLevel, 31}},
+    {kLevel2, {-kFurthestDebugLevel, 21}},
+    {kLevelDebug, {-kFurthestDebugLevel, kFurthestDebugLevel}},
+    {kScore, {0, kHighestTotal}},
+    {kScore2, {0, kHighestTotal}},
+    {kHighScore, {0, kHighestTotal}},
+    {kHighScore2, {0, kHighestTotal}},
+    {kWorldScore1, {0, kHighestTotal}},
+    {kWorldScore2, {0, kHighestTotal}},
+    // a game over with no heart left takes one more
+    {kContinue, {-kMostHearts, kMostHearts}},
+    {kContinue2, {-kMostHearts, kMostHearts}},
+    {kAdditionalValue, {0, kMostHearts}},
+    // 3 asks for the death interstitial and starts again at 0
+    {kDeadCounter, {0, 3}},
+};
+
+}  // namespace
+
+IntRange RangeOf(const char* key) {
+    for (const KeyRange& r : kRanges)
+        if (std::string_view(r.key) == key) return r.range;
+    assert(!"an integer key without a range: add it to kRanges");
+    return {INT32_MIN, INT32_MAX};
+}
+
+int32_t GetInt(const char* key) {
+    int32_t value = vt::Store().GetInt(key);
+    IntRange range = RangeOf(key);
+    if (value >= range.min && value <= range.max) return value;
+    int32_t fixed = std::clamp(value, range.min, range.max);
+    vt::engine().events().Log("saved value \"" + std::string(key) + "\" " + std::to_string(value) + " is outside " +
+                              std::to_string(range.min) + " to " + std::to_string(range.max) + "; it is taken as " +
+                              std::to_string(fixed));
+    vt::Store().SetInt(key, fixed);
+    return fixed;
+}
 
 void SetMarker(const char* key) { vt::Store().SetString(key, key); }
 bool Has(const char* key) { return vt::Store().HasKey(key); }

@@ -3,6 +3,7 @@
 // own name as value ("homescreen" = "homescreen"). World-dependent keys come
 // in pairs: "world1" uses the plain key, any other world the key with 2.
 
+#include <cstdint>
 #include <string>
 
 namespace keys {
@@ -58,6 +59,17 @@ bool IsWorld2();  // "world" equals "world2"
 // The key of a world pair for the chosen world: `world1Key` when "world" is
 // "world1", `world2Key` for any other value.
 const char* ForWorld(const char* world1Key, const char* world2Key);
+
+// Every integer key has a range of valid values (a level index, a total, a
+// count of hearts). Game code reads integer keys through GetInt: a stored
+// value outside its key's range (a hand-edited file, a script) is brought
+// into it, written back and logged, so no arithmetic on it can overflow.
+struct IntRange {
+    int32_t min;
+    int32_t max;
+};
+IntRange RangeOf(const char* key);
+int32_t GetInt(const char* key);
 
 // Marker helpers: a marker is written with its own name as value.
 void SetMarker(const char* key);

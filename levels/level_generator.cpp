@@ -30,8 +30,8 @@ void LevelGenerator::OnFrame() {
 
 void LevelGenerator::LevelAssignData() {
     if (world2Debugging.world2Debugging) return;
-    objectManagerment.currentLevel = Store().GetInt(keys::kLevel);
-    objectManagerment.currentLevel2 = Store().GetInt(keys::kLevel2);
+    objectManagerment.currentLevel = keys::GetInt(keys::kLevel);
+    objectManagerment.currentLevel2 = keys::GetInt(keys::kLevel2);
 }
 
 void LevelGenerator::CloneLevel(const std::vector<vt::TemplateRef>& list) {
@@ -101,7 +101,7 @@ void LevelGenerator::RandomScaleValue() {
 // --- world-2 hints and level debugging ------------------------------------------------------------
 
 void LevelGenerator::LoadCurrentWorld2() {
-    if (world2Debugging.world2Debugging) objectManagerment.currentLevel2 = Store().GetInt(keys::kLevelDebug);
+    if (world2Debugging.world2Debugging) objectManagerment.currentLevel2 = keys::GetInt(keys::kLevelDebug);
 }
 
 void LevelGenerator::ChangeLevelManagerDebugging() {

@@ -208,6 +208,10 @@ public:
 private:
     // Clones entry 0 of a level's list.
     void CloneLevel(const std::vector<vt::TemplateRef>& list);
+    // This load's level has been selected: a load builds one level, also
+    // when Play runs in the load's first frame, before this object's own
+    // first-frame step selects the level too.
+    bool levelSelected_ = false;
 };
 
 template <>

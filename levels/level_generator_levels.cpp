@@ -287,6 +287,8 @@ const Generator kWorld2Generators[20] = {
 
 void LevelGenerator::LevelSelection() {
     if (manager->homeMenuManager != Manager::HomeMenuManager::Gameplay) return;
+    if (levelSelected_) return;
+    levelSelected_ = true;
     std::string world = vt::Store().GetString(keys::kWorld);
     if (world == keys::kWorld1) {
         int32_t level = objectManagerment.currentLevel;

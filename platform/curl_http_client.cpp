@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <system_error>
 
 namespace vt::platform {
 
@@ -141,7 +142,16 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 std::shared_ptr<const HttpRequest> CurlHttpClient::Head(const std::string& address, int timeoutSeconds) {
-    return Start(true, address, timeoutSeconds, 0);
+    auto request = Start(true, address, timeoutSeconds, 0);
+    std::lock_guard lock(mutex_);
+    lastHeads_[address] = request;
+    return request;
+}
+
+std::shared_ptr<const HttpRequest> CurlHttpClient::LastHead(const std::string& address) const {
+    std::lock_guard lock(mutex_);
+    auto it = lastHeads_.find(address);
+    return it == lastHeads_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<const HttpRequest> CurlHttpClient::Get(const std::string& address, int timeoutSeconds,
@@ -153,18 +163,28 @@ std::shared_ptr<const HttpRequest> CurlHttpClient::Start(bool head, const std::s
                                                          size_t maxBodyBytes) {
     if (address.empty()) return Failed("no address is set");
     if (!IsWebAddress(address)) return Failed("not an http or https address: " + address);
-    auto request = std::make_shared<HttpRequest>();
+    std::string what = std::string(head ? "HEAD " : "GET ") + address + " " + std::to_string(timeoutSeconds) + " " +
+                       std::to_string(maxBodyBytes);
     std::lock_guard lock(mutex_);
     // join the threads that have finished (mark, then sweep)
     for (auto& w : workers_)
         if (w.request->done() && w.thread.joinable()) w.thread.join();
     std::erase_if(workers_, [](const Worker& w) { return !w.thread.joinable(); });
+    for (const auto& w : workers_)
+        if (w.what == what && !w.request->done()) return w.request;
+    if (workers_.size() >= kMaxWaiting)
+        return Failed("too many requests are waiting for answers (" + std::to_string(workers_.size()) + ")");
+    auto request = std::make_shared<HttpRequest>();
     HttpRequest* r = request.get();
-    workers_.push_back({request, std::thread([r, head, address, timeoutSeconds, maxBodyBytes] {
-                            Run(r, &r->abort_, &r->result_, head, address, std::max(1, timeoutSeconds),
-                                maxBodyBytes);
-                            r->done_.store(true, std::memory_order_release);
-                        })});
+    try {
+        std::thread thread([r, head, address, timeoutSeconds, maxBodyBytes] {
+            Run(r, &r->abort_, &r->result_, head, address, std::max(1, timeoutSeconds), maxBodyBytes);
+            r->done_.store(true, std::memory_order_release);
+        });
+        workers_.push_back({request, std::move(what), std::move(thread)});
+    } catch (const std::system_error& e) {
+        return Failed(std::string("the system refused a thread for the request: ") + e.what());
+    }
     return request;
 }
 

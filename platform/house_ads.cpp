@@ -60,7 +60,8 @@ public:
     void RaiseClosed() override { onAdClosed.Raise(); }
 };
 
-HouseAdService::HouseAdService(HouseAdSettings settings) : settings_(settings) {
+HouseAdService::HouseAdService(HouseAdSettings settings, std::function<Network()> network)
+    : settings_(settings), network_(std::move(network)) {
     settings_.fillRate = std::clamp(settings_.fillRate, 0.0, 1.0);
     auto r = std::make_shared<HouseRewarded>();
     r->kind = Ad::Kind::Rewarded;
@@ -89,11 +90,13 @@ void HouseAdService::Initialize(std::function<void()> onComplete) {
 }
 
 std::shared_ptr<BannerView> HouseAdService::CreateBanner(const std::string& adUnitId, AdSize, AdPosition) {
+    // one banner place at the top of the screen: asked again, the same banner
+    if (banner_) return std::static_pointer_cast<HouseBanner>(banner_);
     auto b = std::make_shared<HouseBanner>();
     b->kind = Ad::Kind::Banner;
     b->unit = adUnitId;
     b->service = this;
-    banners_.push_back(b);
+    banner_ = b;
     ++bannersCreated_;
     Emit(*b, "created");
     return b;
@@ -146,14 +149,14 @@ namespace {
 Json AdTree(const std::string& title, const std::string& body, const std::string& countdown) {
     Json root = {{"id", "overlay"},
                  {"name", "HouseAd"},
-                 {"components", Json::array({OverlayRect({0.5f, 0.5f}, {0, 0}, {1080, 1920}),
+                 {"components", Json::array({OverlayFullScreenRect(),
                                              {{"type", "Image"}, {"color", Json::array({0.06, 0.08, 0.14, 0.97})}},
                                              {{"type", "OverlayControls"}}})}};
     root["children"] = Json::array({
         OverlayText("HouseAdTitle", title, {0.5f, 0.5f}, {0, 420}, {960, 120}, 64, true),
         OverlayText("HouseAdBody", body, {0.5f, 0.5f}, {0, 120}, {960, 360}, 48),
         OverlayText("HouseAdCountdown", countdown, {0.5f, 0.5f}, {0, -320}, {960, 100}, 44),
-        OverlayButton("AdCloseButton", "Close", "Close", {0.5f, 0.5f}, {380, 820}, {240, 120},
+        OverlayButton("AdCloseButton", "Close", "Close", {1, 1}, {-160, -140}, {240, 120},
                       Color{0.25f, 0.28f, 0.36f, 1}, "Back"),
     });
     return root;
@@ -228,7 +231,8 @@ void HouseAdService::Pump(Engine& e, double realDt) {
         initCallbacks_.clear();
         for (auto& cb : callbacks) cb();
     }
-    std::vector<std::shared_ptr<Ad>> ads = banners_;
+    std::vector<std::shared_ptr<Ad>> ads;
+    if (banner_) ads.push_back(banner_);
     for (auto& w : interstitials_)
         if (auto s = w.lock()) ads.push_back(s);
     ads.push_back(rewarded_);
@@ -236,7 +240,9 @@ void HouseAdService::Pump(Engine& e, double realDt) {
         if (ad->state == Ad::State::Loading) {
             ad->timer -= realDt;
             if (ad->timer > 1e-9) continue;
-            if (DecideFill()) {
+            Network network = network_ ? network_() : Network::Online;
+            if (network == Network::Waiting) continue;
+            if (network == Network::Online && DecideFill()) {
                 ad->state = Ad::State::Loaded;
                 Emit(*ad, "loaded");
                 if (ad->kind == Ad::Kind::Banner) {

@@ -5,7 +5,13 @@
 // with a countdown and a close control ("AdCloseButton") and closes by itself
 // when its length has run out. A rewarded video earns its reward only when it
 // has run to its end. Everything is timed in real seconds by the frames.
+//
+// Like a phone's advertising service, it loads nothing while the device is
+// offline: the network check (the connectivity probe's last answer) decides
+// at the end of the delay, and a load waits while the check is waiting. The
+// process has one banner: a banner asked for again is the same one.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +28,12 @@ struct HouseAdSettings {
     double rewardedSeconds = 15.0;
 };
 
+enum class Network { Online, Waiting, Offline };
+
 class HouseAdService : public AdvertisingService {
 public:
-    explicit HouseAdService(HouseAdSettings settings);
+    // Without a network check the device counts as online.
+    explicit HouseAdService(HouseAdSettings settings, std::function<Network()> network = {});
     ~HouseAdService() override;
 
     void SetRequestConfiguration(const RequestConfiguration& configuration) override;
@@ -52,9 +61,10 @@ private:
     void Emit(const Ad& ad, const std::string& what);
 
     HouseAdSettings settings_;
+    std::function<Network()> network_;
     bool initializeCalled_ = false;
     std::vector<std::function<void()>> initCallbacks_;
-    std::vector<std::shared_ptr<Ad>> banners_;            // alive for the process
+    std::shared_ptr<Ad> banner_;                          // alive for the process
     std::vector<std::weak_ptr<Ad>> interstitials_;        // alive while their owners hold them
     std::vector<std::shared_ptr<Ad>> showingInterstitials_;  // kept alive while on screen
     std::shared_ptr<Ad> rewarded_;

@@ -46,6 +46,11 @@ std::shared_ptr<FetchTask> HttpRemoteConfig::FetchAsync(double cacheExpirationSe
         f.request = HttpClient::Failed(kThrottled);
     } else {
         f.request = http_.Get(settings_.address, settings_.timeoutSeconds, kMaxAnswerBytes);
+        for (const Fetch& other : fetches_)
+            if (other.request == f.request) {
+                Log("remote configuration: the previous fetch is still waiting for its answer; this one waits for it too");
+                break;
+            }
     }
     fetches_.push_back(std::move(f));
     if (Engine::HasCurrent()) engine().events().Emit("remoteConfig", {{"event", "fetch"}});

@@ -24,9 +24,9 @@ void OverlayDialogService::Create(const std::string& title, const std::string& m
         OverlayText("DialogTitle", title, {0.5f, 0.5f}, {0, 170}, {840, 100}, 56, true),
         OverlayText("DialogMessage", message, {0.5f, 0.5f}, {0, 40}, {840, 120}, 46),
         OverlayButton("DialogNoButton", "No", "No", {0.5f, 0.5f}, {-210, -170}, {340, 130},
-                      Color{0.55f, 0.57f, 0.62f, 1}, "Back"),
+                      Color{0.34f, 0.37f, 0.42f, 1}, "Back"),
         OverlayButton("DialogYesButton", "Yes", "Yes", {0.5f, 0.5f}, {210, -170}, {340, 130},
-                      Color{0.16f, 0.5f, 0.9f, 1}, "Main"),
+                      Color{0.08f, 0.4f, 0.75f, 1}, "Main"),
     });
     for (auto& child : window["children"]) {
         // dark text on the light window
@@ -35,7 +35,7 @@ void OverlayDialogService::Create(const std::string& title, const std::string& m
     }
     Json root = {{"id", "overlay"},
                  {"name", "NativeDialog"},
-                 {"components", Json::array({OverlayRect({0.5f, 0.5f}, {0, 0}, {1080, 1920}),
+                 {"components", Json::array({OverlayFullScreenRect(),
                                              {{"type", "Image"}, {"color", Json::array({0, 0, 0, 0.55})}},
                                              {{"type", "OverlayControls"}}})},
                  {"children", Json::array({window})}};

@@ -64,9 +64,15 @@ NotificationQueue::~NotificationQueue() {
 }
 
 bool NotificationQueue::Open() {
-    if (db_) return true;
+    if (db_) {
+        if (!schemaReady_) schemaReady_ = Exec(kSchema);
+        return true;
+    }
     if (failed_) return false;
-    std::string where = path_.empty() ? ":memory:" : path_;
+    // A saved game kept read-only keeps no plan either.
+    bool readOnly = !path_.empty() && SavedStore::ReadOnlyFile(path_);
+    std::string where = path_.empty() || readOnly ? ":memory:" : path_;
+    if (readOnly) LogLine("notifications: " + path_ + " is read-only; the planned notifications are not kept");
     if (sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         LogLine("notifications: cannot open " + where + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory"));
         if (db_) sqlite3_close(db_);
@@ -74,20 +80,22 @@ bool NotificationQueue::Open() {
         failed_ = true;
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    // A frame never waits for a file another program holds: a change that
+    // finds it held is logged and lost, and the next load plans again.
+    sqlite3_busy_timeout(db_, 0);
     // WAL without a sync at every commit: a scene load plans six changes, and
     // a lost plan after a power cut is planned again at the next load.
-    if (!path_.empty()) Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
-    Exec(kSchema);
+    if (where != ":memory:") Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+    schemaReady_ = Exec(kSchema);
     return true;
 }
 
-void NotificationQueue::Exec(const char* sql) {
+bool NotificationQueue::Exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        LogLine(std::string("notifications: ") + (error ? error : "SQLite error"));
-        sqlite3_free(error);
-    }
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+    LogLine(std::string("notifications: ") + (error ? error : "SQLite error"));
+    sqlite3_free(error);
+    return false;
 }
 
 void NotificationQueue::SaveChannel(const QueuedChannel& c) {
@@ -198,9 +206,9 @@ void NotificationQueue::DeliverDue(int64_t now, const std::function<void(const Q
             sqlite3_prepare_v2(db_, "UPDATE notifications SET state = 'shown' WHERE id = ?", -1, &s, nullptr);
             sqlite3_bind_int64(s, 1, n.id);
         }
-        sqlite3_step(s);
+        bool marked = sqlite3_step(s) == SQLITE_DONE;  // a held file: delivered once it can be marked
         sqlite3_finalize(s);
-        delivered(n);
+        if (marked) delivered(n);
     }
     nextDueKnown_ = false;
 }

@@ -65,10 +65,11 @@ public:
 
 private:
     bool Open();
-    void Exec(const char* sql);
+    bool Exec(const char* sql);
     std::string path_;
     sqlite3* db_ = nullptr;
     bool failed_ = false;
+    bool schemaReady_ = false;  // the tables exist (made again when a held file refused them)
     std::optional<int64_t> nextDue_;  // earliest scheduled delivery, once known
     bool nextDueKnown_ = false;
 };

@@ -21,6 +21,10 @@ Json OverlayRect(Vec2 anchor, Vec2 offset, Vec2 size, Vec2 pivot) {
             {"pivot", V2(pivot)},  {"offset", V2(offset)},    {"size", V2(size)}};
 }
 
+Json OverlayFullScreenRect() {
+    return {{"type", "UiRect"}, {"anchorMin", V2({0, 0})}, {"anchorMax", V2({1, 1})}, {"size", V2({0, 0})}};
+}
+
 Json OverlayText(const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset, Vec2 size,
                  float fontSize, bool bold) {
     return {{"name", name},

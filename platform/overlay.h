@@ -37,6 +37,8 @@ void RemoveOverlay(Engine& engine, Object* root);
 
 // Building blocks of overlay trees (reference pixels, y up, centre anchors).
 Json OverlayRect(Vec2 anchor, Vec2 offset, Vec2 size, Vec2 pivot = {0.5f, 0.5f});
+// The whole canvas, in a portrait or a landscape window.
+Json OverlayFullScreenRect();
 Json OverlayText(const std::string& name, const std::string& text, Vec2 anchor, Vec2 offset, Vec2 size,
                  float fontSize, bool bold = false);
 // A button named `name` running OverlayControls.`operation` on the root;

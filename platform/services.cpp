@@ -90,9 +90,15 @@ void ConfigurePlatform(PlatformConfig config) {
         throw SettingsError("settings 'ads.*Seconds': expected 0 or more seconds");
     RemoteConfigSettings rc;
     rc.address = st.Text("remoteConfig.address");
-    rc.timeoutSeconds = static_cast<int>(st.Integer("remoteConfig.timeoutSeconds"));
-    rc.throttleSeconds = static_cast<int>(st.Integer("remoteConfig.throttleSeconds"));
-    if (rc.timeoutSeconds < 1) throw SettingsError("setting 'remoteConfig.timeoutSeconds': expected 1 or more");
+    auto seconds = [&st](const char* key, int64_t least, int64_t most) {
+        int64_t n = st.Integer(key);
+        if (n < least || n > most)
+            throw SettingsError(std::string("setting '") + key + "': expected " + std::to_string(least) + " to " +
+                                std::to_string(most) + " seconds, got " + std::to_string(n));
+        return static_cast<int>(n);
+    };
+    rc.timeoutSeconds = seconds("remoteConfig.timeoutSeconds", 1, 3600);
+    rc.throttleSeconds = seconds("remoteConfig.throttleSeconds", 0, 86400);
     GameServices::Settings games;
     games.signInFails = st.Flag("gameServices.signInFails");
     games.unreachable = st.Flag("gameServices.unreachable");
@@ -101,7 +107,16 @@ void ConfigurePlatform(PlatformConfig config) {
     // the old services go first: their threads end and their files close
     Current().reset();
     s->http = std::make_unique<CurlHttpClient>();
-    s->ads = std::make_unique<HouseAdService>(ads);
+    // The device is online while the connectivity probe's last answer was
+    // 200 (and while it has not been asked), as the game's probe judges it.
+    s->ads = std::make_unique<HouseAdService>(
+        ads, [http = s->http.get(), probe = st.Text("probe.address")] {
+            std::shared_ptr<const HttpRequest> last = http->LastHead(probe);
+            if (!last) return Network::Online;
+            if (!last->done()) return Network::Waiting;
+            const HttpResult& r = last->result();
+            return !r.networkError && !r.httpError && r.status == 200 ? Network::Online : Network::Offline;
+        });
     s->remoteConfig = std::make_unique<HttpRemoteConfig>(rc, *s->http, s->clock);
     s->dialogs = std::make_unique<OverlayDialogService>();
     s->addresses = std::make_unique<SystemAddressOpener>(!config.headless);

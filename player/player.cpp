@@ -74,6 +74,7 @@ void Player::OnFirstFrame() {
 }
 
 void Player::OnFrame() {
+    ReportEndedContacts();
     CustomAppearEffect();
     ThunderManager();
     ElectricShadowHitEffect();

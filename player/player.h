@@ -111,8 +111,21 @@ private:
     void DeathTick();
     void BumperTick();
     void SetTrail(size_t index, bool on);
-    void ReportContact(vt::ContactVolume& other, bool begin) const;
+    // The event log hears of a touch when it begins and when it ends, not
+    // at every step it lasts.
+    void NoteContact(vt::ContactVolume& other, bool begin);
+    void ReportEndedContacts();
 
+    // Touches reported as begun and not yet as ended, each with the physics
+    // step that last delivered it (steps counted by the physics tick).
+    struct OngoingContact {
+        vt::Ref<vt::ContactVolume> volume;
+        std::string tag;
+        std::string object;  // the name reported with it
+        uint64_t step = 0;
+    };
+    std::vector<OngoingContact> contacts_;
+    uint64_t physicsSteps_ = 0;
     bool deathReported_ = false;
     bool electrocuted_ = false;  // an electric hit sequence has run its course
 };

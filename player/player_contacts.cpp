@@ -36,10 +36,27 @@ const std::string& TouchedName(vt::ContactVolume& volume) {
     return obstacle ? obstacle->object().name : volume.object().name;
 }
 
-void Player::ReportContact(vt::ContactVolume& other, bool begin) const {
+void Player::NoteContact(vt::ContactVolume& other, bool begin) {
     const std::string& tag = other.object().tag;
     if (!IsKnownTag(tag)) return;
-    engine().events().Emit("contact", {{"tag", tag}, {"phase", begin ? "begin" : "stay"}, {"object", TouchedName(other)}});
+    for (OngoingContact& c : contacts_)
+        if (c.volume.get() == &other) {
+            c.step = physicsSteps_;
+            return;
+        }
+    if (!begin) return;  // under way before this character was created
+    contacts_.push_back({vt::Ref<vt::ContactVolume>(&other), tag, TouchedName(other), physicsSteps_});
+    engine().events().Emit("contact", {{"tag", tag}, {"phase", "begin"}, {"object", contacts_.back().object}});
+}
+
+// A touch the latest physics step did not deliver has ended (its volume may
+// be gone with its object).
+void Player::ReportEndedContacts() {
+    std::erase_if(contacts_, [this](const OngoingContact& c) {
+        if (c.step == physicsSteps_) return false;
+        engine().events().Emit("contact", {{"tag", c.tag}, {"phase", "end"}, {"object", c.object}});
+        return true;
+    });
 }
 
 void Player::HitSound() {
@@ -62,12 +79,12 @@ void Player::ObstacleHit(Obstacle* obstacle) {
 }
 
 void Player::OnContactBegin(vt::ContactVolume& other) {
-    ReportContact(other, true);
+    NoteContact(other, true);
     Touch(other, true);
 }
 
 void Player::OnContactStay(vt::ContactVolume& other) {
-    ReportContact(other, false);
+    NoteContact(other, false);
     Touch(other, false);
 }
 

@@ -21,6 +21,7 @@ constexpr float kLaunchPullDown = 41;
 }  // namespace
 
 void Player::OnPhysics() {
+    ++physicsSteps_;
     if (Manager::Logic::gameOverGlobal) DeathTick();
     if (electricityMode) {
         electricityMode = false;

@@ -37,11 +37,14 @@ void AdvertisingManager::DescribeFields(vt::FieldTable<AdvertisingManager>& t) {
     t.Field("intertitialLiveAdsId", &AdvertisingManager::intertitialLiveAdsId);
     t.Field("rewardAdsLiveAdsId", &AdvertisingManager::rewardAdsLiveAdsId);
     t.Operation("AcceptButton", &AdvertisingManager::AcceptButton);
+    t.Operation("DeclineButton", &AdvertisingManager::DeclineButton);
     t.Operation("PrivacyPolicyURLButton", &AdvertisingManager::PrivacyPolicyURLButton);
     t.Operation("LoadVideoRewardAd", &AdvertisingManager::LoadVideoRewardAd);
 }
 
 VT_REGISTER(AdvertisingManager, 0)
+
+bool AdvertisingManager::consentDeclined = false;
 
 // --- start-up ------------------------------------------------------------------
 
@@ -88,13 +91,21 @@ vt::Sequence AdvertisingManager::FindConn(std::function<void(bool)> action) {
 
 void AdvertisingManager::CheckPopUpAvailable() {
     if (!keys::MarkerEquals(keys::kPersonalizedAds)) {
-        canvasAdsPopUpPermission->SetActive(true);
+        ShowConsentPopUp(!consentDeclined);
         return;
     }
-    canvasAdsPopUpPermission->SetActive(false);
+    ShowConsentPopUp(false);
     TestDeviceIdConfiguration();
     InitAds();
     BannerShow();
+}
+
+void AdvertisingManager::ShowConsentPopUp(bool shown) {
+    canvasAdsPopUpPermission->SetActive(shown);
+    if (shown)
+        engine().ShowOverlay(canvasAdsPopUpPermission.get(), vt::OverlayKind::Panel);
+    else
+        engine().HideOverlay(canvasAdsPopUpPermission.get());
 }
 
 void AdvertisingManager::AcceptButton() {
@@ -102,7 +113,14 @@ void AdvertisingManager::AcceptButton() {
     TestDeviceIdConfiguration();
     InitAds();
     BannerShow();
-    canvasAdsPopUpPermission->SetActive(false);
+    ShowConsentPopUp(false);
+    engine().events().Emit("consent", {{"answer", "accepted"}});
+}
+
+void AdvertisingManager::DeclineButton() {
+    consentDeclined = true;
+    ShowConsentPopUp(false);
+    engine().events().Emit("consent", {{"answer", "declined"}});
 }
 
 void AdvertisingManager::PrivacyPolicyURLButton() {

@@ -54,8 +54,13 @@ public:
     void OnPause(bool isPaused) override;
     void OnDeactivate() override;
 
+    // Process-wide: the player declined the consent pop-up. It stays closed,
+    // with no advertising, until the game is started again; nothing is stored.
+    static bool consentDeclined;
+
     // --- controls ----------------------------------------------------------
     void AcceptButton();
+    void DeclineButton();
     void PrivacyPolicyURLButton();
     void LoadVideoRewardAd();
 
@@ -91,6 +96,9 @@ public:
 
 private:
     bool InterstitialReady() const;
+    // The pop-up takes the presses that land on it (a press on Accept never
+    // also starts the run).
+    void ShowConsentPopUp(bool shown);
     bool offline_ = false;
     vt::platform::HandlerId bannerLoadedHandler_ = 0;
     vt::platform::HandlerId intertitialOpenHandler_ = 0;

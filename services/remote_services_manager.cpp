@@ -108,7 +108,7 @@ void RemoteServicesManager::OnDeactivate() {
 void RemoteServicesManager::AnalyticsInit() {
     using A = platform::AnalyticsService;
     platform::Analytics().LogEvent(A::kEventLogin);
-    int64_t level = static_cast<int64_t>(vt::Store().GetInt(keys::kLevel)) + 1;
+    int64_t level = static_cast<int64_t>(keys::GetInt(keys::kLevel)) + 1;
     platform::Analytics().LogEvent(A::kEventLevelUp, {{A::kParameterLevel, level}});
 }
 

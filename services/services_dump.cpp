@@ -17,6 +17,7 @@ vt::Json DumpServices(vt::Engine& e) {
         a["rewardAd"] = ads->rewardAd != nullptr;
         a["offline"] = ads->offline();
         a["consentPopUpShown"] = ads->canvasAdsPopUpPermission && ads->canvasAdsPopUpPermission->activeSelf();
+        a["consentDeclined"] = AdvertisingManager::consentDeclined;
         j["advertisingManager"] = a;
     }
     if (auto* rc = e.FindFirst<RemoteServicesManager>()) j["remoteServicesManager"] = vt::DumpComponent(*rc);

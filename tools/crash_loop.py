@@ -7,8 +7,10 @@ Each round starts the headless game on one data folder with a script that
 plays (Play, then a press every 50 frames: runs, deaths, retries, finishes)
 and writes two saved values in every frame: `crashloop` (the round's base plus
 the frame) and `crashnote` ("ROUND:FRAME"), so both land in one frame's
-transaction. At a random moment (start-up included) the round reads the file
-as another program would, then kills the game with SIGKILL. After each kill:
+transaction. At a random moment (a fifth of the rounds during start-up, the
+rest in the first half second after the round's first committed frame) the
+round reads the file as another program would, then kills the game with
+SIGKILL. After each kill:
 
 - `PRAGMA integrity_check` says ok;
 - `crashloop` is at least what the reader saw before the kill and what the
@@ -30,7 +32,8 @@ import sys
 import tempfile
 import time
 
-FRAMES = 40000      # more than a round can play before its kill
+FRAMES = 20000      # more than a round can play before its kill
+START_UP_SHARE = 0.2  # rounds killed at a moment of start-up rather than of play
 PRESS_EVERY = 50
 ROUND_BASE = 100000  # round r writes r * ROUND_BASE + frame
 
@@ -89,6 +92,7 @@ def main():
     stderr_path = os.path.join(work, "stderr.txt")
 
     last = 0            # crashloop after the previous round
+    start_up = 0.5      # seconds from the start to the first commit, as measured
     before_commit = 0   # rounds killed before they committed a frame
     mid_play = 0        # rounds killed after committing frames
     started = time.time()
@@ -105,7 +109,16 @@ def main():
             game = subprocess.Popen([args.binary, "--headless", "--data-dir", data, "--script", script,
                                      "--frames", str(FRAMES), "--seed", str(r)],
                                     stdout=subprocess.DEVNULL, stderr=err)
-            time.sleep(rng.uniform(0.0, 0.8))
+            if rng.random() < START_UP_SHARE:
+                # during start-up: opening the file, reading content, the first frames
+                time.sleep(rng.uniform(0.0, start_up))
+            else:
+                # while playing: once the round has committed its first frame
+                t0 = time.time()
+                while (read_values(db)[0] or 0) < r * ROUND_BASE and game.poll() is None:
+                    time.sleep(0.005)
+                start_up = 0.8 * start_up + 0.2 * (time.time() - t0)
+                time.sleep(rng.uniform(0.0, 0.5))
             seen, _ = read_values(db)
             game.send_signal(signal.SIGKILL)
             game.wait()

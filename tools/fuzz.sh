@@ -5,13 +5,14 @@
 #
 # NAMES are content_loader, script_parser, settings, remote_config and
 # saved_file (default: all, one after the other). FUZZ_WORKERS=N runs N
-# processes per fuzzer (libFuzzer's -fork; default 1).
+# processes per fuzzer (libFuzzer's -jobs and -workers; default 1).
 #
 # Each fuzzer first replays the inputs kept in fuzz/regressions/NAME/, then
 # fuzzes from seeds made from content/, tests/fixtures/ and fuzz/seeds/NAME/,
 # and from the corpus it grew in earlier runs (build-fuzz/corpus/NAME/). A
 # crash ends the run with status 1 and its input in build-fuzz/findings/NAME/.
 set -euo pipefail
+shopt -s nullglob
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
@@ -23,9 +24,15 @@ workers=${FUZZ_WORKERS:-1}
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 tools/bootstrap.sh
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzzers
+# runs started side by side build one after the other
+mkdir -p build-fuzz
+(
+    flock 9
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j"${FUZZ_BUILD_JOBS:-$(nproc)}" --target fuzzers
+) 9>build-fuzz/.build-lock
 
+root=$(pwd)
 out=build-fuzz/fuzz-runs
 mkdir -p "$out"
 
@@ -68,20 +75,24 @@ for name in "${names[@]}"; do
             continue
         fi
     fi
-    args=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$findings/")
+    args=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1 -artifact_prefix="$root/$findings/")
     case $name in
-        content_loader) args+=(-dict=build-fuzz/seeds/content_loader.dict -max_len=16384) ;;
-        settings | remote_config) args+=(-dict=fuzz/json.dict -max_len=8192) ;;
-        script_parser) args+=(-dict=fuzz/script.dict -max_len=4096) ;;
+        content_loader) args+=(-dict="$root/build-fuzz/seeds/content_loader.dict" -max_len=131072) ;;
+        settings | remote_config) args+=(-dict="$root/fuzz/json.dict" -max_len=8192) ;;
+        script_parser) args+=(-dict="$root/fuzz/script.dict" -max_len=4096) ;;
         saved_file) args+=(-max_len=65536) ;;
     esac
-    [ "$workers" -gt 1 ] && args+=(-fork="$workers")
+    # N workers: N fuzzing processes sharing the corpus, each logging to its fuzz-K.log
+    [ "$workers" -gt 1 ] && args+=(-jobs="$workers" -workers="$workers")
+    rm -rf "$log.d"
+    mkdir -p "$log.d"
+    before=$(ls "$findings" | wc -l)
     status=0
-    "$bin" "${args[@]}" "$corpus" "build-fuzz/seeds/$name" >"$log" 2>&1 || status=$?
-    # the executions: the final statistics, or in fork mode the last status line
-    runs=$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$' || true)
-    [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)
-    runs=${runs:-0}
+    (cd "$log.d" && "$root/$bin" "${args[@]}" "$root/$corpus" "$root/build-fuzz/seeds/$name") >"$log" 2>&1 || status=$?
+    # with several jobs a crash shows in the findings, not in the status
+    if [ "$(ls "$findings" | wc -l)" -ne "$before" ] && [ $status -eq 0 ]; then status=1; fi
+    job_logs=("$log.d"/fuzz-*.log)
+    runs=$(awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }' "$log" "${job_logs[@]}")
     total=$((total + runs))
     if [ $status -ne 0 ]; then
         echo "fuzz: $name: FAILED after $runs executions (status $status); input in $findings/, log $log"

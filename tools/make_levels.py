@@ -867,16 +867,16 @@ def world1():
     # 29: a bumper that is one of two (design 9, doubled), axe, block, henge and a windmill on rails
     L.append(([
         *coins("lead", 12, 18, 2.0),
-        across("b1", 30, phase=1.88, kind=bumper, speed=1.5),
-        across("b2", 30, phase=6.1, kind=bumper, speed=1.5),
+        across("b1", 30, phase=1.34, kind=bumper, speed=1.5),
+        across("b2", 30, phase=7.2, kind=bumper, speed=1.5),
         coin("coin34", 34),
-        axe("x1", 38, speed=120.0, start=139.2),
+        axe("x1", 38, speed=120.0, start=116.4),
         coin("coin42", 42),
-        across("s1", 46, phase=0.88, speed=1.5),
+        across("s1", 46, phase=1.34, span=4.5, size=(1.0, 1.4, 0.9), speed=1.5),
         coin("coin50", 50),
-        henge("e1", 54, on=1.5, off=2.5, speed=8.0, dark=True, waited=2.13),
-        coin("coin59", 59),
-        windmill("r1", 63.5, speed=2.0, upgraded=80.0, rail=(3.0, 3.0, "forwardAndBackward", 2.0)),
+        henge("e1", 54, on=1.5, off=2.5, speed=8.0, dark=True, waited=1.68),
+        coin("coin58_5", 58.5),
+        windmill("r1", 63.0, speed=2.0, upgraded=80.0, rail=(3.0, 3.0, "forwardAndBackward", 2.0)),
     ], [patterns(['b1', 'x1', 's1', 'b2'], level9design=True, modelA=True, modelB=True)]))
     # 30: the finale: knife block, hammer, henge, axe and press
     L.append([

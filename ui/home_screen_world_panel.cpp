@@ -52,13 +52,13 @@ void HomeScreenWorldPanel::OnDeactivate() {
 }
 
 void HomeScreenWorldPanel::HighScoreEachLevel() {
-    highScoreText->text = "High Score : " + std::to_string(Store().GetInt(keys::kWorldScore1));
-    highScoreText2->text = "High Score : " + std::to_string(Store().GetInt(keys::kWorldScore2));
+    highScoreText->text = "High Score : " + std::to_string(keys::GetInt(keys::kWorldScore1));
+    highScoreText2->text = "High Score : " + std::to_string(keys::GetInt(keys::kWorldScore2));
 }
 
 bool HomeScreenWorldPanel::World2IsOpen() const {
     if (debugMode) return world2Open;
-    return static_cast<float>(Store().GetInt(keys::kWorldScore1)) >= limitScore;
+    return static_cast<float>(keys::GetInt(keys::kWorldScore1)) >= limitScore;
 }
 
 void HomeScreenWorldPanel::LockManager() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/camera.h"
 #include "engine/camera_view.h"
@@ -24,41 +25,62 @@ struct Box {
     Vec3 half{0};
 };
 
-Box Oriented(const Object& o, Vec3 centre, Vec3 half) {
+// World matrices of one frame's objects, each parent's computed once for
+// all its children.
+class WorldMatrices {
+public:
+    const glm::mat4& Of(const Object& o) {
+        if (auto it = cache_.find(&o); it != cache_.end()) return it->second;
+        glm::mat4 world = o.parent() ? Of(*o.parent()) * o.LocalMatrix() : o.LocalMatrix();
+        return cache_.emplace(&o, world).first->second;
+    }
+
+private:
+    std::unordered_map<const Object*, glm::mat4> cache_;
+};
+
+// A box given in an object's own space, in the world.
+Box Oriented(WorldMatrices& worlds, const Object& o, Vec3 localCentre, Vec3 localHalf) {
+    const glm::mat4& m = worlds.Of(o);
     Box b;
-    b.centre = centre;
-    Quat r = o.Rotation();
-    b.axis[0] = r * kRight;
-    b.axis[1] = r * kUp;
-    b.axis[2] = r * kForward;
-    b.half = half;
+    b.centre = Vec3(m * Vec4(localCentre, 1));
+    for (int i = 0; i < 3; ++i) {
+        Vec3 column(m[i]);
+        float length = glm::length(column);
+        b.axis[i] = length > 1e-8f ? column / length : Vec3(0);
+        b.half[i] = localHalf[i] * length;
+    }
     return b;
 }
 
-Box VolumeBox(const ContactVolume& v) {
+// A volume's shape in its object's space: a box's size per axis; a sphere's
+// radius by the largest scale, a capsule's or cylinder's radius by the larger
+// of the two scales across its axis (so given here in world units divided
+// by the scale along each axis).
+Box VolumeBox(WorldMatrices& worlds, const ContactVolume& v) {
     const Object& o = v.object();
-    Vec3 s = glm::abs(o.LossyScale());
-    Vec3 half(0);
     using Shape = ContactVolume::Shape;
-    if (v.shape == Shape::Box) {
-        half = v.size * s * 0.5f;
-    } else if (v.shape == Shape::Sphere) {
-        half = Vec3(v.radius * std::max({s.x, s.y, s.z}));
+    if (v.shape == Shape::Box) return Oriented(worlds, o, v.center, v.size * 0.5f);
+    Vec3 s = glm::abs(o.LossyScale());
+    auto across = [&](int a) { return std::max(s[(a + 1) % 3], s[(a + 2) % 3]); };
+    Vec3 world(0);
+    if (v.shape == Shape::Sphere) {
+        world = Vec3(v.radius * std::max({s.x, s.y, s.z}));
     } else {
         int a = static_cast<int>(v.direction);
-        half = Vec3(v.radius * std::max(s[(a + 1) % 3], s[(a + 2) % 3]));
-        half[a] = v.height * 0.5f * s[a];
+        world = Vec3(v.radius * across(a));
+        world[a] = v.height * 0.5f * s[a];
     }
-    return Oriented(o, o.TransformPoint(v.center), half);
+    Vec3 local(world.x / std::max(s.x, 1e-8f), world.y / std::max(s.y, 1e-8f), world.z / std::max(s.z, 1e-8f));
+    return Oriented(worlds, o, v.center, local);
 }
 
-Box MeshBox(const MeshRenderer& m) {
-    const Object& o = m.object();
+Box MeshBox(WorldMatrices& worlds, const MeshRenderer& m) {
     using Shape = MeshRenderer::Shape;
     Vec3 unit(0.5f);
     if (m.shape == Shape::Capsule || m.shape == Shape::Cylinder) unit.y = 1;
     if (m.shape == Shape::Plane) unit.y = 0;
-    return Oriented(o, o.Position(), unit * glm::abs(o.LossyScale()));
+    return Oriented(worlds, m.object(), Vec3(0), unit);
 }
 
 void Corners(const Box& b, Vec3 out[8]) {
@@ -71,6 +93,7 @@ void Corners(const Box& b, Vec3 out[8]) {
 struct NearRect {
     Vec3 eye{0}, centre{0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
     float halfWidth = 0, halfHeight = 0;
+    float radius = 0;  // of a sphere about `centre` holding the rectangle and the eye
 };
 
 NearRect NearRectOf(const Camera& camera) {
@@ -84,6 +107,7 @@ NearRect NearRectOf(const Camera& camera) {
     n.centre = n.eye + n.forward * camera.nearClip;
     n.halfHeight = camera.nearClip * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     n.halfWidth = n.halfHeight * kFramingAspect;
+    n.radius = std::max(camera.nearClip, std::sqrt(n.halfWidth * n.halfWidth + n.halfHeight * n.halfHeight));
     return n;
 }
 
@@ -97,6 +121,9 @@ bool Inside(const Box& b, Vec3 p) {
 // Separating axes of a rectangle and a box: the box's three axes, the
 // rectangle's normal and the cross products of their edges.
 bool Meets(const NearRect& n, const Box& b) {
+    // far apart: no axis needed
+    const float reach = glm::length(b.half) + n.radius;
+    if (glm::dot(n.centre - b.centre, n.centre - b.centre) > reach * reach) return false;
     if (Inside(b, n.eye)) return true;
     Vec3 axes[11];
     int count = 0;
@@ -130,10 +157,19 @@ Object* Live(ObjectHandle h) {
     return o && !o->destroyPending() && o->ActiveInHierarchy() ? o : nullptr;
 }
 
-void AddMeshes(const Object& root, std::vector<ObjectHandle>& out) {
+void AddMeshes(const Object& root, FramingMeter::Meshes& out) {
     std::vector<MeshRenderer*> meshes;
     root.GetAllInChildren(meshes);
-    for (MeshRenderer* m : meshes) out.push_back(m->object().handle());
+    for (MeshRenderer* m : meshes) out.emplace_back(m->object().handle(), m);
+}
+
+bool NearPlaneCuts(WorldMatrices& worlds, const NearRect& near, const FramingMeter::Volumes& volumes,
+                   const FramingMeter::Meshes& meshes) {
+    for (const auto& [h, volume] : volumes)
+        if (Live(h) && Meets(near, VolumeBox(worlds, *volume))) return true;
+    for (const auto& [h, mesh] : meshes)
+        if (Live(h) && mesh->enabled() && Meets(near, MeshBox(worlds, *mesh))) return true;
+    return false;
 }
 
 }  // namespace
@@ -142,7 +178,7 @@ FramingMeter::FramingMeter(Engine& engine) : engine_(engine) {
     if (Object* p = engine.FindByTag("player")) {
         player_ = p->handle();
         character_.name = "the character";
-        if (p->Get<ContactVolume>()) character_.volumes.push_back(p->handle());
+        if (const ContactVolume* body = p->Get<ContactVolume>()) character_.volumes.emplace_back(p->handle(), body);
         AddMeshes(*p, character_.meshes);
     }
     for (Obstacle* obstacle : engine.FindAll<Obstacle>()) {
@@ -153,7 +189,8 @@ FramingMeter::FramingMeter(Engine& engine) : engine_(engine) {
         Thing thing;
         thing.name = root.name;
         for (ContactVolume* v : volumes)
-            if (KillingTag(v->object().tag) && ObstacleOnOrAbove(*v) == obstacle) thing.volumes.push_back(v->object().handle());
+            if (KillingTag(v->object().tag) && ObstacleOnOrAbove(*v) == obstacle)
+                thing.volumes.emplace_back(v->object().handle(), v);
         if (thing.volumes.empty()) continue;
         AddMeshes(root, thing.meshes);
         obstacles_.push_back(std::move(thing));
@@ -166,61 +203,46 @@ void FramingMeter::Measure(int frame, bool slow, FramingTally& tally) {
     if (!camera || !player) return;
 
     // the near plane, in every measured frame
-    NearRect near = NearRectOf(*camera);
-    const std::string* cut = nullptr;
-    auto check = [&](const Thing& t) {
-        for (ObjectHandle h : t.volumes)
-            if (Object* o = Live(h); o && Meets(near, VolumeBox(*o->Get<ContactVolume>()))) return true;
-        for (ObjectHandle h : t.meshes)
-            if (Object* o = Live(h))
-                if (auto* m = o->Get<MeshRenderer>(); m && m->enabled() && Meets(near, MeshBox(*m))) return true;
-        return false;
-    };
-    if (check(character_)) cut = &character_.name;
+    WorldMatrices worlds;
+    const NearRect near = NearRectOf(*camera);
+    const std::string* cut =
+        NearPlaneCuts(worlds, near, character_.volumes, character_.meshes) ? &character_.name : nullptr;
     for (const Thing& t : obstacles_)
-        if (!cut && check(t)) cut = &t.name;
-    if (cut) {
-        if (tally.nearPlaneFrames++ == 0) tally.firstNearPlane = "frame " + std::to_string(frame) + ": in " + *cut;
-    }
+        if (!cut && NearPlaneCuts(worlds, near, t.volumes, t.meshes)) cut = &t.name;
+    if (cut && tally.nearPlaneFrames++ == 0) tally.firstNearPlane = "frame " + std::to_string(frame) + ": in " + *cut;
     if (!slow) return;
 
     ++tally.slowFrames;
-    CameraView view = MakeCameraView(*camera, kFramingAspect);
+    const CameraView view = MakeCameraView(*camera, kFramingAspect);
     std::string miss;
-    if (auto* body = player->Get<ContactVolume>()) {
+    float rear = player->Position().z;
+    if (!character_.volumes.empty()) {
         Vec3 corners[8];
-        Corners(VolumeBox(*body), corners);
-        for (const Vec3& c : corners)
-            if (!InSafeArea(view, c)) {
-                miss = "the character";
-                break;
-            }
+        Corners(VolumeBox(worlds, *character_.volumes.front().second), corners);
+        for (const Vec3& c : corners) {
+            rear = std::min(rear, c.z);
+            if (!InSafeArea(view, c)) miss = character_.name;
+        }
     } else if (!InSafeArea(view, player->Position())) {
-        miss = "the character";
+        miss = character_.name;
     }
     // the nearest obstacle ahead
-    float rear = player->Position().z;
-    if (auto* body = player->Get<ContactVolume>()) {
-        Vec3 corners[8];
-        Corners(VolumeBox(*body), corners);
-        for (const Vec3& c : corners) rear = std::min(rear, c.z);
-    }
     const Thing* nearest = nullptr;
     Vec3 nearestCentre(0);
     float nearestGap = std::numeric_limits<float>::max();
     for (const Thing& t : obstacles_) {
         Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
         bool any = false;
-        for (ObjectHandle h : t.volumes)
-            if (Object* o = Live(h)) {
-                Vec3 corners[8];
-                Corners(VolumeBox(*o->Get<ContactVolume>()), corners);
-                for (const Vec3& c : corners) {
-                    lo = glm::min(lo, c);
-                    hi = glm::max(hi, c);
-                }
-                any = true;
+        for (const auto& [h, volume] : t.volumes) {
+            if (!Live(h)) continue;
+            Vec3 corners[8];
+            Corners(VolumeBox(worlds, *volume), corners);
+            for (const Vec3& c : corners) {
+                lo = glm::min(lo, c);
+                hi = glm::max(hi, c);
             }
+            any = true;
+        }
         if (!any || hi.z < rear) continue;
         float gap = std::max(0.0f, lo.z - player->Position().z);
         if (gap < nearestGap) {

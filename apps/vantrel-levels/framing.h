@@ -22,13 +22,16 @@
 // cylinder 2 tall, plane 1x1, scaled by their object).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/vantrel-levels/run_result.h"
 #include "engine/handle.h"
 
 namespace vt {
+class ContactVolume;
 class Engine;
+class MeshRenderer;
 }
 
 namespace vt::levels {
@@ -46,12 +49,18 @@ public:
     // measured frame is checked for the near plane.
     void Measure(int frame, bool slow, FramingTally& tally);
 
+    // Parts of the character or an obstacle, each with the handle that tells
+    // whether its object still lives.
+    using Volumes = std::vector<std::pair<ObjectHandle, const ContactVolume*>>;
+    using Meshes = std::vector<std::pair<ObjectHandle, const MeshRenderer*>>;
+
 private:
     struct Thing {
         std::string name;
-        std::vector<ObjectHandle> volumes;  // lethal contact volumes' objects
-        std::vector<ObjectHandle> meshes;   // objects with a mesh
+        Volumes volumes;  // an obstacle's lethal ones
+        Meshes meshes;
     };
+
     Engine& engine_;
     ObjectHandle player_;
     Thing character_;

@@ -47,6 +47,12 @@ std::string Variants(const LevelSummary& s) {
     return parts.empty() ? "-" : Join(parts);
 }
 
+nlohmann::json LayoutsJson(const Layouts& layouts) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& [played, alike] : layouts) out.push_back({{"seed", played}, {"seeds", alike}});
+    return out;
+}
+
 nlohmann::json LevelJson(const LevelReport& l) {
     const LevelSummary& s = l.summary;
     nlohmann::json seeds = nlohmann::json::array();
@@ -64,6 +70,7 @@ nlohmann::json LevelJson(const LevelReport& l) {
                         {"played", s.lowest.played},
                         {"longestWindow", s.lowest.longestWindow},
                         {"seeds", seeds},
+                        {"layouts", LayoutsJson(s.layouts)},
                         {"randomPicks", s.facts.randomPicks},
                         {"kinds", s.facts.kinds},
                         {"variants", s.facts.variants},
@@ -111,7 +118,8 @@ void WriteReport(const std::vector<LevelReport>& levels, const ReportHeader& hea
     md << "Press moments: frames " << header.firstPress << "-" << header.lastPress << " after the level opened, "
        << header.step << " apart; seeds";
     for (unsigned long seed : header.seeds) md << " " << seed;
-    md << " (levels with random layout picks: the lowest share over the seeds).\n\n";
+    md << "; a level whose random picks give different layouts on those seeds plays one seed per layout and"
+          " shows the lowest share.\n\n";
     md << "| level | share | band | longest window (frames) | kinds | obstacles | won run s: median (min-max) | "
           "slow motion s: median (min-max) | deaths per obstacle | death variants |";
     if (header.framing) md << " framed | near plane (frames) |";

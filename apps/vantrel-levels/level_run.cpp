@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "apps/vantrel-levels/framing.h"
+#include "engine/dump_sections.h"
 #include "engine/process_state.h"
 
 namespace vt::levels {
@@ -27,9 +28,7 @@ std::shared_ptr<const Content> AfterReset(std::shared_ptr<const Content> content
 LevelSession::LevelSession(std::shared_ptr<const Content> content, const RunSpec& spec)
     : session_(AfterReset(std::move(content)), UnpressedScript(spec), spec.seed), observer_(result_) {
     Engine& engine = session_.engine();
-    for (const Json& e : engine.events().events()) observer_.See(e);
-    engine.events().Clear();
-    engine.events().sink = [this](const Json& e) { observer_.See(e); };
+    engine.events().StreamTo([this](const Json& e) { observer_.See(e); });
 }
 
 void LevelSession::PlayUntil(int frame) {
@@ -39,6 +38,12 @@ void LevelSession::PlayUntil(int frame) {
         engine.RunFrame(kFrameSeconds);
         engine.events().Clear();
     }
+}
+
+Json LevelSession::ObstacleState() {
+    const auto& sections = DumpSections();
+    auto it = sections.find("obstacles");
+    return it == sections.end() ? Json() : it->second(session_.engine());
 }
 
 RunResult LevelSession::Play(const RunSpec& spec, const RunSettings& settings) {
@@ -77,13 +82,38 @@ RunResult LevelSession::Play(const RunSpec& spec, const RunSettings& settings) {
                 stopAt = std::min(settings.maxFrames, f + settings.framesAfterFinish);
         }
     }
-    engine.events().sink = nullptr;
+    engine.events().StreamTo(nullptr);
     if (result.outcome == Outcome::Failed) result.outcome = Outcome::Timeout;
     if (result.outcome == Outcome::Win) {
         result.runSeconds = (result.endFrame - pressFrame) * kFrameSeconds;
         result.slowSeconds = slowFrames * kFrameSeconds;
     }
     return result;
+}
+
+Json LayoutOf(std::shared_ptr<const Content> content, const LevelId& level, unsigned long seed) {
+    // the picks come in the level's first frame, after its clone
+    constexpr int kPicksMade = 3;
+    LevelSession session(std::move(content), {level, 0, seed});
+    session.PlayUntil(kPicksMade);
+    return session.ObstacleState();
+}
+
+Layouts LayoutsOf(const std::shared_ptr<const Content>& content, const LevelId& level,
+                  const std::vector<unsigned long>& seeds) {
+    Layouts out;
+    std::vector<std::pair<Json, unsigned long>> seen;  // a layout and the seed that stands for it
+    for (unsigned long s : seeds) {
+        Json layout = LayoutOf(content, level, s);
+        auto same = std::find_if(seen.begin(), seen.end(), [&](const auto& p) { return p.first == layout; });
+        if (same == seen.end()) {
+            seen.emplace_back(std::move(layout), s);
+            out[s] = {s};
+        } else {
+            out[same->second].push_back(s);
+        }
+    }
+    return out;
 }
 
 RunResult PlayRun(std::shared_ptr<const Content> content, const RunSpec& spec, const RunSettings& settings) {

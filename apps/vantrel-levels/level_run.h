@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "apps/vantrel-levels/run_observer.h"
 #include "apps/vantrel-levels/run_result.h"
@@ -37,6 +38,10 @@ public:
     // Plays the frames before `frame`, with no press.
     void PlayUntil(int frame);
     int framesPlayed() const { return frame_; }
+    // What the level's obstacles are and do now, as the runner's dump gives
+    // them: after the first frames it tells apart the layouts that the
+    // level's random picks chose.
+    Json ObstacleState();
     // Presses in the next frame (spec.pressFrame must be framesPlayed() + 1)
     // and plays on to the outcome; the session is spent afterwards.
     RunResult Play(const RunSpec& spec, const RunSettings& settings);
@@ -47,6 +52,15 @@ private:
     RunObserver observer_;
     int frame_ = 0;
 };
+
+// The layout that `seed` gives the level: its obstacle state once the
+// level's random picks are made (its first frames), before any press.
+Json LayoutOf(std::shared_ptr<const Content> content, const LevelId& level, unsigned long seed);
+
+// Groups `seeds` by the layout they give the level; the first seed of each
+// layout stands for it.
+Layouts LayoutsOf(const std::shared_ptr<const Content>& content, const LevelId& level,
+                  const std::vector<unsigned long>& seeds);
 
 // One run from the start: a session, the frames before the press, the run.
 RunResult PlayRun(std::shared_ptr<const Content> content, const RunSpec& spec, const RunSettings& settings);

@@ -35,7 +35,8 @@ struct Spread {
 struct LevelSummary {
     LevelId level;
     LevelFacts facts;
-    std::vector<SeedShare> seeds;
+    std::vector<SeedShare> seeds;  // the seeds played
+    Layouts layouts;
     SeedShare lowest;          // the seed with the lowest share
     Spread runSeconds;         // won runs of every seed
     Spread slowSeconds;

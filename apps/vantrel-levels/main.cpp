@@ -125,9 +125,9 @@ int main(int argc, char** argv) {
     app.add_option("--content", contentDir, "content folder (default: the game's own)");
     app.add_option("--max-frames", settings.maxFrames, "frames a run may take before it counts as a time-out")
         ->check(CLI::PositiveNumber);
-    app.add_flag("--check", check, "exit 1 when a level breaks its band or a level rule");
+    app.add_flag("--check", check, "exit 1 when a level breaks its band, a level rule or the framing");
     app.add_option("--bands", bandsPath, "the bands file (default: CONTENT/levels/bands.json)");
-    app.add_flag("--framing", settings.framing, "measure the camera's framing (and hold --check to it)");
+    app.add_flag("--framing", settings.framing, "measure the camera's framing (--check always does)");
     app.add_option("--demo", demoPath, "also find the off-screen demo's winning press and write it to this file");
     app.add_option("--demo-level", demoLevel, "the demo's level (default w1:1)");
     try {
@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
         std::cerr << "vantrel-levels: bad --demo-level '" << demoLevel << "' (one level: w1:1)\n";
         return 2;
     }
+    if (check) settings.framing = true;
     if (bandsPath.empty()) bandsPath = (fs::path(contentDir) / "levels" / vt::kLevelBandsFile).string();
 
     // the content, read and checked once; the services as a fresh headless run has them
@@ -185,12 +186,23 @@ int main(int argc, char** argv) {
 
     std::vector<unsigned long> seedList;
     for (int i = 0; i < seeds; ++i) seedList.push_back(seed + static_cast<unsigned long>(i));
+    // A level that may pick its layout at random plays one seed for each
+    // layout its seeds give (the first seed that gives it); others, one seed.
+    std::vector<Layouts> layouts(ids.size());
     std::vector<RunSpec> specs;
-    for (size_t l = 0; l < ids.size(); ++l)
-        for (unsigned long s : seedList) {
-            if (s != seed && !facts[l].randomPicks) continue;
-            for (int f = firstPress; f <= lastPress; f += step) specs.push_back({ids[l], f, s, Route::Restart});
+    for (size_t l = 0; l < ids.size(); ++l) {
+        layouts[l] = {{seed, {seed}}};
+        if (facts[l].randomPicks && seedList.size() > 1) {
+            try {
+                layouts[l] = LayoutsOf(content, ids[l], seedList);
+            } catch (const std::exception& e) {
+                std::cerr << "vantrel-levels: " << ids[l].Name() << ": " << e.what() << "\n";
+                return 2;
+            }
         }
+        for (const auto& [played, alike] : layouts[l])
+            for (int f = firstPress; f <= lastPress; f += step) specs.push_back({ids[l], f, played, Route::Restart});
+    }
     vt::DemoMoment demo;
     const size_t demoFirst = specs.size();
     if (!demoPath.empty()) {
@@ -218,6 +230,7 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < demoFirst; ++i)
             if (specs[i].level == ids[l]) report.runs.push_back(results[i]);
         report.summary = Summarise(ids[l], facts[l], report.runs, step);
+        report.summary.layouts = layouts[l];
         if (bands)
             if (const Band* b = bands->Find(ids[l])) report.summary.band = *b;
         if (check) report.failures = CheckLevel(report.summary, settings.framing);

@@ -4,8 +4,10 @@
 // plays in this process and in `vantrel --headless`, and the same observer
 // reads the run's events in both, so the two can be compared.
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +59,9 @@ struct RunResult {
     FramingTally framing;
     std::string error;       // why a run failed
 };
+
+// The seed played for each layout of a level -> every seed that gives it.
+using Layouts = std::map<unsigned long, std::vector<unsigned long>>;
 
 nlohmann::json ToJson(const RunResult& r);
 RunResult RunResultFromJson(const nlohmann::json& j);

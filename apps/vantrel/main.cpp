@@ -2,13 +2,17 @@
 // dumps what happened; see README.md for the runner's flags and formats.
 
 #include <CLI/CLI.hpp>
+#include <stdlib.h>
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "apps/vantrel/back_key.h"
+#include "apps/vantrel/control_list.h"
 #include "engine/headless_runner.h"
 #include "engine/media/media_main.h"
 #include "platform/clock.h"
@@ -38,6 +42,11 @@ int ListNotifications(const std::string& dataDir) {
     std::vector<vt::platform::QueuedNotification> list;
     std::string error;
     std::string path = dataDir + "/save.db";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::cout << "no notifications are planned (no saved game in " << dataDir << " yet)\n";
+        return 0;
+    }
     if (!vt::platform::NotificationQueue::ListFile(path, list, error)) {
         std::cerr << "vantrel: " << error << "\n";
         return 2;
@@ -52,15 +61,41 @@ int ListNotifications(const std::string& dataDir) {
     return 0;
 }
 
+// A fresh folder for the saved state of one run, removed when the run ends.
+class RunFolder {
+public:
+    RunFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path(ec_) / "vantrel-run-XXXXXX").string();
+        if (!ec_ && mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~RunFolder() {
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec_);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::error_code ec_;
+    std::string path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Vantrel"};
+    CLI::App app{"Vantrel: a 3D one-tap runner. With no option it opens the game's window."};
+    app.footer(
+        "Play: Space, Enter, the up arrow, a click or a tap presses; a pad's south button too, its Start the "
+        "screen's main button; Esc or a pad's Back goes back (on the home screen: quits); F11 or Alt+Enter: "
+        "fullscreen.\nSaved game: $XDG_DATA_HOME/vantrel; settings: $XDG_CONFIG_HOME/vantrel/settings.json. "
+        "More in `man vantrel` and the README.");
     vt::RunnerOptions options;
     bool headless = false;
     bool listNotifications = false;
     app.add_flag("--headless", headless, "run with no window, frame by frame");
-    app.add_option("--data-dir", options.dataDir, "where the saved state lives (default: XDG data directory)");
+    app.add_option("--data-dir", options.dataDir,
+                   "where the saved state lives (default: the XDG data directory for the window, a fresh folder "
+                   "removed at the end for --headless and --screenshot)");
     app.add_option("--seed", options.seed, "seed of the random generator");
     app.add_option("--script", options.scriptPath, "script of presses, clicks and events");
     app.add_option("--frames", options.frames, "frames to run (headless)")->check(CLI::NonNegativeNumber);
@@ -69,7 +104,11 @@ int main(int argc, char** argv) {
     app.add_option("--content", options.contentDir, "content folder (default: the game's own)");
     app.add_option("--setting", options.settings, "override a setting: KEY=VALUE (repeatable)");
     app.add_flag("--notifications", listNotifications, "list the planned notifications in the data directory");
+    bool listControls = false;
+    app.add_flag("--list-controls", listControls, "list every control a script can click, with what it does");
     app.add_option("--screenshot", options.screenshotPath, "render off-screen and write the last frame as PNG");
+    app.add_flag("--watch", options.watch,
+                 "reload the scene when a file under the content folder changes; bad edits are shown, not used");
     app.add_option("--record", options.recordPath,
                    "write a script of everything this run is given, for --headless --script to replay");
     std::string size;
@@ -92,9 +131,27 @@ int main(int argc, char** argv) {
         options.windowHeight = h;
     }
     if (app.count("--content") == 0) options.contentDir = DefaultContentDir();
-    std::string dataDir = options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir;
-    if (listNotifications) return ListNotifications(dataDir);
+    if (listNotifications)
+        return ListNotifications(options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir);
+    if (listControls) {
+        std::string table;
+        bool ok = ControlTable(options.contentDir, table);
+        (ok ? std::cout : std::cerr) << (ok ? "" : "vantrel: the content has errors:\n") << table;
+        return ok ? 0 : 2;
+    }
     bool windowed = !headless && options.screenshotPath.empty();
+    // Runs that are not the window (headless, screenshots) keep a saved state
+    // of their own, never the player's, unless --data-dir names one.
+    std::optional<RunFolder> runFolder;
+    if (!windowed && options.dataDir.empty()) {
+        runFolder.emplace();
+        if (runFolder->path().empty()) {
+            std::cerr << "vantrel: no folder for the run's saved state could be made in the temporary folder\n";
+            return 2;
+        }
+        options.dataDir = runFolder->path();
+    }
+    std::string dataDir = options.dataDir.empty() ? vt::DefaultDataDir() : options.dataDir;
     // The seed: --seed, else the script's, else 1 headless (runs repeat) and a
     // new one in a window (every game differs; a recording writes it down).
     options.seedFixed = app.count("--seed") > 0;
@@ -103,7 +160,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> settings = options.settings;
     if (!options.scriptPath.empty()) {
         try {
-            settings = vt::ScriptSettings(vt::ReadScript(options.scriptPath));
+            options.scriptText = vt::ReadScriptText(options.scriptPath);
+            settings = vt::ScriptSettings(vt::ParseScript(*options.scriptText, options.scriptPath));
         } catch (const std::runtime_error& e) {
             std::cerr << "vantrel: " << e.what() << "\n";
             return 2;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +15,40 @@
 
 namespace vt::media {
 
+namespace {
+
+// ALSA prints lines of its own to stderr while SDL looks for a device (eight
+// of them where there is none), though SDL reports the failure itself. They
+// are silenced while the device opens. libasound is loaded by SDL at run
+// time, so it is reached the same way: this handle is SDL's library, and
+// the handler set through it is the one SDL's calls meet.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (library_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&Silent);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);  // ALSA's own handler again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+    using SetHandler = int (*)(Handler);
+    static void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
+
+}  // namespace
+
 AudioPlayer::AudioPlayer(const std::string& contentDir) : contentDir_(contentDir) {
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cerr << "vantrel: no audio device (" << SDL_GetError() << "); playing silent\n";
         return;
@@ -85,7 +119,7 @@ void AudioPlayer::Sync(Engine& engine) {
         for (const auto& [id, asset] : engine.content().assets)
             if (auto* clip = dynamic_cast<const AudioClip*>(asset.get())) Chunk(*clip);
     ++frame_;
-    for (AudioSource* s : engine.FindAll<AudioSource>()) {
+    for (AudioSource* s : engine.Each<AudioSource>()) {
         Voice& v = voices_[s];
         if (v.owner != s->object().handle()) {
             if (v.channel >= 0) {

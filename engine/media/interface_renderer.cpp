@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/button.h"
+#include "engine/comfort_look.h"
 #include "engine/engine.h"
 #include "engine/media/renderer.h"
+#include "engine/text_fit.h"
 #include "engine/ui.h"
 #include "engine/ui_layout.h"
 
@@ -19,6 +22,7 @@ glm::vec4 Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a *
 void Renderer::DrawInterface(Engine& engine, int width, int height) {
     Vec2 window(width, height);
     Vec2 canvas = CanvasSize(window);
+    const ComfortSettings& comfort = engine.renderSettings.comfort;
     float px = CanvasScale(window);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -47,19 +51,59 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
     };
-    // Text centred vertically in `rect`, aligned horizontally.
+    // Text centred vertically in `rect`, aligned horizontally; with an
+    // outline ring of `outline` pixels drawn first, in `outlineColor`.
     auto text = [&](const std::string& s, float pixelSize, bool bold, int align, glm::vec4 rect, glm::vec4 color,
-                    bool wrap) {
+                    bool wrap, float outline = 0, glm::vec4 outlineColor = {}) {
         if (s.empty() || color.a <= 0.002f) return;
         int size = static_cast<int>(std::lround(pixelSize));
         if (size < 4) return;
-        const TextTexture* t = text_.Get(s, size, bold, wrap ? std::max(1, static_cast<int>(rect.z)) : 0);
+        int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.z)) : 0;
+        const TextTexture* t = text_.Get(s, size, bold, wrapWidth);
         if (!t) return;
         float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
-        float x = align == 0 ? rect.x : align == 2 ? rect.x + rect.z - w : rect.x + (rect.z - w) * 0.5f;
-        float y = rect.y + (rect.w - h) * 0.5f;
+        float x = std::round(align == 0 ? rect.x : align == 2 ? rect.x + rect.z - w : rect.x + (rect.z - w) * 0.5f);
+        float y = std::round(rect.y + (rect.w - h) * 0.5f);
+        int ring = static_cast<int>(std::lround(outline));
+        if (ring > 0 && outlineColor.a > 0.002f) {
+            if (const TextTexture* o = text_.Get(s, size, bold, wrapWidth, ring)) {
+                glBindTexture(GL_TEXTURE_2D, o->texture);
+                quad({x - ring, y + h + ring - o->height, static_cast<float>(o->width), static_cast<float>(o->height)},
+                     outlineColor, 3, 0, 1);
+            }
+        }
         glBindTexture(GL_TEXTURE_2D, t->texture);
-        quad({std::round(x), std::round(y), w, h}, color, 3, 0, 1);
+        quad({x, y, w, h}, color, 3, 0, 1);
+    };
+    // A sprite's shape in `rect`: its edge below, its border, then the fill.
+    // Over a solid fill the border is the shape grown by its width; around a
+    // clear one it is a frame of four bars with round ends.
+    auto shape = [&](const Sprite& sp, glm::vec4 rect, glm::vec4 fillColor, float unit, float fill,
+                     const std::function<glm::vec4(glm::vec4)>& shade) {
+        int mode = sp.shape == Sprite::Shape::Rounded ? 1 : sp.shape == Sprite::Shape::Circle ? 2 : 0;
+        float radius = mode == 1 ? sp.cornerRadius * unit : 0;
+        auto grown = [](glm::vec4 r, float by) { return glm::vec4(r.x - by, r.y - by, r.z + 2 * by, r.w + 2 * by); };
+        float border = sp.borderWidth * unit;
+        bool frame = sp.color.a <= 0.002f;
+        if (sp.edgeDepth > 0 && sp.edgeColor.a > 0 && !frame) {
+            glm::vec4 edge = border > 0 ? grown(rect, border) : rect;
+            edge.y -= sp.edgeDepth * unit;
+            quad(edge, shade(ToVec4(sp.edgeColor)), mode, radius + border, fill);
+        }
+        if (border > 0 && sp.borderColor.a > 0) {
+            glm::vec4 c = shade(ToVec4(sp.borderColor));
+            if (frame) {
+                glm::vec4 o = grown(rect, border);
+                float b = border, round = border * 0.5f;
+                quad({o.x, o.y + o.w - b, o.z, b}, c, 1, round, 1);
+                quad({o.x, o.y, o.z, b}, c, 1, round, 1);
+                quad({o.x, o.y + b * 0.5f, b, o.w - b}, c, 1, round, 1);
+                quad({o.x + o.z - b, o.y + b * 0.5f, b, o.w - b}, c, 1, round, 1);
+            } else {
+                quad(grown(rect, border), c, mode, radius + border, fill);
+            }
+        }
+        quad(rect, fillColor, mode, radius, fill);
     };
 
     for (Object* o : InterfaceDrawOrder(engine)) {
@@ -84,15 +128,11 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
             const Sprite* s = img->sprite;
             float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
             if (!s) {
-                quad(rect, shaded(ToVec4(img->color)), 0, 0, fill);
+                quad(rect, shaded(ToVec4(Shown(comfort, img->color))), 0, 0, fill);
             } else {
-                glm::vec4 c = shaded(Mul(img->color, s->color));
-                switch (s->shape) {
-                    case Sprite::Shape::Solid: quad(rect, c, 0, 0, fill); break;
-                    case Sprite::Shape::Rounded: quad(rect, c, 1, s->cornerRadius * px * minScale, fill); break;
-                    case Sprite::Shape::Circle: quad(rect, c, 2, 0, fill); break;
-                    case Sprite::Shape::Icon: break;
-                }
+                glm::vec4 c = shaded(Mul(Shown(comfort, img->color), Shown(comfort, s->color)));
+                auto ofImage = [&](glm::vec4 k) { return shaded({k.r, k.g, k.b, k.a * img->color.a}); };
+                if (s->shape != Sprite::Shape::Icon) shape(*s, rect, c, px * minScale, fill, ofImage);
                 if (!s->glyph.empty()) {
                     glm::vec4 gc = shaded(ToVec4(s->glyphColor));
                     gc.a *= img->color.a;
@@ -100,9 +140,19 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
                 }
             }
         }
-        if (const TextLabel* l = o->Get<TextLabel>(); l && l->enabled()) {
+        if (const TextLabel* l = o->Get<TextLabel>(); l && l->enabled() && !l->text.empty()) {
             int align = l->align == TextLabel::Align::Left ? 0 : l->align == TextLabel::Align::Right ? 2 : 1;
-            text(l->text, l->fontSize * std::abs(scale.y) * px, l->bold, align, rect, shaded(ToVec4(l->color)), true);
+            float unit = std::abs(scale.y) * px;
+            float designed = l->fontSize * unit;
+            int width = std::max(1, static_cast<int>(rect.z));
+            int size = FitTextSize(designed, comfort.textScale, Vec2(rect.z, rect.w), [&](int s) {
+                const TextTexture* t = s >= 4 ? text_.Get(l->text, s, l->bold, width) : nullptr;
+                return t ? Vec2(t->width, t->height) : Vec2(0);
+            });
+            // the outline grows with the text
+            float ring = designed > 0 ? l->outlineWidth * unit * static_cast<float>(size) / designed : 0;
+            text(l->text, static_cast<float>(size), l->bold, align, rect, shaded(ToVec4(Shown(comfort, l->color))), true,
+                 ring, shaded(ToVec4(l->outlineColor)));
         }
     }
     glDisable(GL_BLEND);

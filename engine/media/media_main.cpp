@@ -226,8 +226,10 @@ int RunWindowed(const RunnerOptions& options, const BackKeyAction& back) {
     while (!engine.quitRequested()) {
         auto frameStart = Clock::now();
         if (window->paused() && pauseDelivered && !window->closeRequested()) {
-            // minimised or hidden: no frames until it comes back
+            // minimised or hidden: no frames until it comes back (a commit
+            // put off by a held file still goes through meanwhile)
             window->PumpEvents(engine);
+            engine.store().CommitFrame();
             SDL_Delay(50);
             last = Clock::now();
             continue;

@@ -11,6 +11,8 @@
 #include "engine/effects.h"
 #include "engine/engine.h"
 #include "engine/light.h"
+#include "engine/comfort_camera.h"
+#include "engine/comfort_look.h"
 #include "engine/media/feedback.h"
 #include "engine/media/shaders.h"
 #include "engine/media/shapes.h"
@@ -184,6 +186,12 @@ std::string Renderer::rendererName() const {
 void Renderer::Update(Engine& engine) {
     ++frame_;
     slowLook_.Update(engine);
+    // reduced motion follows the camera every frame, drawn or not
+    if (Camera* cam = ActiveCamera(engine)) {
+        const RenderSettings& rs = engine.renderSettings;
+        float aspect = rs.screenHeight > 0 ? static_cast<float>(rs.screenWidth) / static_cast<float>(rs.screenHeight) : 1;
+        shownView_ = comfortCamera_.Present(MakeCameraView(*cam, aspect), engine.time().realTime, rs.comfort.reducedMotion);
+    }
     double now = engine.time().time;
     for (TrailRenderer* t : engine.FindAll<TrailRenderer>()) {
         Trail& trail = trails_[t];
@@ -217,6 +225,8 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
     overlay_.clear();
     Frustum frustum(view);
     float pixelsPerUnit = view.projection[1][1] * static_cast<float>(height) * 0.5f;  // at a depth of one unit
+    const ComfortSettings& comfort = engine.renderSettings.comfort;
+    steadyFlash_.Sweep(engine.time().realTime);
     for (MeshRenderer* r : engine.FindAll<MeshRenderer>()) {
         if (!r->IsActiveAndEnabled()) continue;
         const Object& o = r->object();
@@ -229,7 +239,7 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         item.radius = 1.12f * scale;
         item.centre = Vec3(item.model[3]);
         item.visible = frustum.Touches(item.centre, item.radius);
-        item.color = ToVec4(r->color);
+        item.color = ToVec4(Shown(comfort, r->color));
         const Material* m = r->material;
         bool emission = m && (HasKeyword(m->keywords, "_EMISSION") || HasKeyword(r->keywords, "_EMISSION") ||
                               m->emission.r + m->emission.g + m->emission.b > 0);
@@ -237,6 +247,14 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         const std::string& texture = r->mainTexture ? r->mainTexture->image : m ? m->texture : std::string();
         item.texture = TextureCode(texture);
         item.flash = texture == "white" ? 0.85f : 0.0f;
+        if (comfort.reducedFlashing) {
+            // the flicker to white and back becomes a steady tint
+            ObjectHandle h = o.handle();
+            SteadyFlash::Look look = steadyFlash_.Update((uint64_t{h.index} << 32) | h.generation, item.texture,
+                                                         texture == "white", item.flash, engine.time().realTime);
+            item.texture = look.texture;
+            item.flash = look.tint;
+        }
         item.bump = HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"));
         item.metal = HasKeyword(r->keywords, "_METAL") || (m && HasKeyword(m->keywords, "_METAL"));
         item.castShadows = r->castShadows;
@@ -667,7 +685,7 @@ void Renderer::DrawText3D(Engine& engine, const CameraView& view) {
         worldText_.Set("uCenter", t->object().Position());
         worldText_.Set("uRight", right * w);
         worldText_.Set("uUp", up * h);
-        worldText_.Set("uColor", ToVec4(t->color));
+        worldText_.Set("uColor", ToVec4(Shown(engine.renderSettings.comfort, t->color)));
         glBindTexture(GL_TEXTURE_2D, tex->texture);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
@@ -687,6 +705,12 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) {
         CameraView still = MakeCameraView(*cam, height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1);
+        if (engine.renderSettings.comfort.reducedMotion) {
+            // the view reduced motion shows (held through a swing), at this picture's shape
+            glm::mat4 projection = still.projection;
+            still = shownView_;
+            still.projection = projection;
+        }
         // the shake moves only the picture: the camera node stays where the game put it
         CameraView view = ShiftedView(still, ShakeOffset(engine, still));
         CollectItems(engine, view, height);

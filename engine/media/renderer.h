@@ -14,6 +14,8 @@
 #include <epoxy/gl.h>
 
 #include "engine/camera_view.h"
+#include "engine/comfort_camera.h"
+#include "engine/comfort_look.h"
 #include "engine/handle.h"
 #include "engine/media/feedback.h"
 #include "engine/media/gl_shader.h"
@@ -72,6 +74,9 @@ private:
         float radius;
         bool visible;
     };
+    SteadyFlash steadyFlash_;      // reduced flashing
+    ComfortCamera comfortCamera_;  // reduced motion
+    CameraView shownView_;
     struct TrailPoint {
         Vec3 position;
         double time;

@@ -42,30 +42,34 @@ TextCache::~TextCache() {
     if (TTF_WasInit()) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-    uint64_t key = static_cast<uint64_t>(pixelSize) * 2 + (bold ? 1 : 0);
+TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
+    // one font per outline: changing a font's outline drops its glyph cache
+    uint64_t key = (static_cast<uint64_t>(outline) * 1024 + static_cast<uint64_t>(pixelSize)) * 2 + (bold ? 1 : 0);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     TTF_Font* f = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+    if (f && outline > 0) TTF_SetFontOutline(f, outline);
     fonts_[key] = f;
     return f;
 }
 
-const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth) {
+const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int outline) {
     if (text.empty() || regularPath_.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "|" + text;
+    outline = std::clamp(outline, 0, 64);
+    std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "o" +
+                      std::to_string(outline) + "|" + text;
     auto it = textures_.find(key);
     if (it != textures_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    TTF_Font* font = Font(pixelSize, bold);
+    TTF_Font* font = Font(pixelSize, bold, outline);
     if (!font) return nullptr;
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = wrapWidth > 0 || text.find('\n') != std::string::npos
                          ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
-                                                          static_cast<Uint32>(wrapWidth > 0 ? wrapWidth : 0))
+                                                          static_cast<Uint32>(wrapWidth > 0 ? wrapWidth + 2 * outline : 0))
                          : TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!s) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);

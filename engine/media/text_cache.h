@@ -30,14 +30,15 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // Null when the text is empty or the fonts are missing. `wrapWidth` > 0
-    // wraps lines at that many pixels.
-    const TextTexture* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth = 0);
+    // wraps lines at that many pixels. `outline` > 0 draws the glyphs' ring
+    // of that many pixels instead (the texture is 2 x outline larger).
+    const TextTexture* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth = 0, int outline = 0);
     // Drops textures unused for a while; call once per drawn frame.
     void EndFrame();
     bool hasFonts() const { return !regularPath_.empty(); }
 
 private:
-    TTF_Font* Font(int pixelSize, bool bold);
+    TTF_Font* Font(int pixelSize, bool bold, int outline);
 
     std::string regularPath_;
     std::string boldPath_;

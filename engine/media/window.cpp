@@ -125,13 +125,14 @@ void Window::Back(Engine& engine) {
 void Window::Press(Engine& engine, Vec2 pixel) {
     pointerDown_ = true;
     Vec2 size = drawableSize();
-    Button* control = ControlAt(engine, WindowToCanvas(pixel, size));
+    Vec2 point = WindowToCanvas(pixel, size);
+    Button* control = ControlAt(engine, point);
     if (control) {
         pressedControl_ = control->object().name;
         engine.Post({PlatformEvent::Kind::ControlPress, pressedControl_, {}, 0});
     } else {
         pressedControl_.clear();
-        engine.Post({PlatformEvent::Kind::PrimaryPress, {}, {}, 0});
+        if (!PressTakenAt(engine, point)) engine.Post({PlatformEvent::Kind::PrimaryPress, {}, {}, 0});
     }
 }
 

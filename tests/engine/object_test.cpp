@@ -244,5 +244,49 @@ TEST(SceneNode, ComponentLookupsByClass) {
     }
 }
 
+// The per-class lists follow the scene: clones and attached components join
+// at the end, a walk ends where the list ended when it began, removed objects
+// leave at the sweep (unseen from the moment they are marked), and a scene
+// load leaves only the new scene's components.
+TEST(SceneNode, ClassListsFollowTheSceneAsItChanges) {
+    json a = RecorderObject("a");
+    json b = RecorderObject("b", "LateRecorder");
+    auto engine = MakeEngine({{"objects", {a, b}}});
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (Recorder* r : engine->Each<Recorder>()) out.push_back(r->label);
+        return out;
+    };
+    using L = std::vector<std::string>;
+    EXPECT_EQ(labels(), (L{"a", "b"}));
+    EXPECT_EQ(engine->FindAll<LateRecorder>().size(), 1u);
+
+    Recorder* ra = RecorderOf(*engine, "a");
+    // a copy made in the middle of a walk waits for the next walk
+    int walked = 0;
+    for (Recorder* r : engine->Each<Recorder>()) {
+        ++walked;
+        if (r == ra) engine->Clone(ra->object())->Get<Recorder>()->label = "copy";
+    }
+    EXPECT_EQ(walked, 2);
+    EXPECT_EQ(labels(), (L{"a", "b", "copy"}));
+
+    Object* loose = engine->CreateObject("loose");
+    loose->Add<LateRecorder>()->label = "added";
+    EXPECT_EQ(labels(), (L{"a", "b", "copy", "added"}));
+    EXPECT_EQ(engine->FindAll<LateRecorder>().size(), 2u);
+
+    engine->Destroy(&ra->object());
+    EXPECT_EQ(labels(), (L{"b", "copy", "added"})) << "marked for removal: no longer found";
+    engine->RunFrame();
+    EXPECT_EQ(labels(), (L{"b", "copy", "added"}));
+    EXPECT_EQ(engine->FindFirst<LateRecorder>(), RecorderOf(*engine, "b"));
+
+    engine->LoadScene("test");
+    engine->RunFrame();
+    EXPECT_EQ(labels(), (L{"a", "b"}));
+    EXPECT_EQ(engine->FindAll<LateRecorder>().size(), 1u);
+}
+
 }  // namespace
 }  // namespace vt::test

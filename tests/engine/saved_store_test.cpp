@@ -16,6 +16,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace vt {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(SavedStoreTest, ValuesSurviveReopenWithTheirTypes) {
         store.SetInt("score", -12);
         store.SetString("it's \"quoted\"; DROP TABLE saved_values; --", "x'y");
         store.SetString("nul", std::string("a\0b", 3));
-        store.SetString("long", std::string(100000, 'z'));
+        store.SetString("long", std::string(SavedStore::kMaxTextBytes, 'z'));  // the longest kept
         store.SetInt("gone", 1);
         store.CommitFrame();
         store.DeleteKey("gone");
@@ -159,7 +160,7 @@ TEST_F(SavedStoreTest, ValuesSurviveReopenWithTheirTypes) {
     EXPECT_EQ(store.GetInt("score"), -12);
     EXPECT_EQ(store.GetString("it's \"quoted\"; DROP TABLE saved_values; --"), "x'y");
     EXPECT_EQ(store.GetString("nul"), std::string("a\0b", 3));
-    EXPECT_EQ(store.GetString("long").size(), 100000u);
+    EXPECT_EQ(store.GetString("long").size(), SavedStore::kMaxTextBytes);
     EXPECT_FALSE(store.HasKey("gone"));
     EXPECT_EQ(store.values().size(), 6u);
     EXPECT_EQ(store.pendingWrites(), 0u);
@@ -170,7 +171,7 @@ TEST_F(SavedStoreTest, FlushLeavesEverythingInTheDatabaseFile) {
     store.SetInt("highscore", 90);
     store.Flush();
     // The checkpoint has moved the data out of the WAL: the main file alone holds it.
-    EXPECT_EQ(fs::file_size(path_ + "-wal"), 0u);
+    ASSERT_TRUE(store.WaitUntilDurable(10));
     fs::copy_file(path_, dir_ / "copy.db");
     SavedStore copy((dir_ / "copy.db").string());
     EXPECT_EQ(copy.recoveryMessage(), "");
@@ -204,7 +205,7 @@ TEST_F(SavedStoreTest, TheEngineCommitsEachFrameAndFlushesOnPause) {
     engine.store().SetInt("level", 6);
     engine.Post({PlatformEvent::Kind::Pause});
     engine.RunFrame();
-    EXPECT_EQ(fs::file_size(path_ + "-wal"), 0u) << "the pause checkpointed everything into the file";
+    ASSERT_TRUE(engine.store().WaitUntilDurable(10)) << "the pause checkpoints everything into the file";
     fs::copy_file(path_, dir_ / "copy.db");
     EXPECT_EQ(SavedStore((dir_ / "copy.db").string()).GetInt("level"), 6);
 }
@@ -260,6 +261,12 @@ TEST_F(SavedStoreTest, ABadFileIsSetAsideAndPlayGoesOnWithAFreshOne) {
         {"our mark on the wrong table",
          [](const std::string& p) {
              MakeSqliteFile(p, "CREATE TABLE saved_values(name TEXT, data BLOB); PRAGMA application_id = 1448366678;");
+         }},
+        {"our mark and version on a table of our columns but another shape",
+         [](const std::string& p) {
+             MakeSqliteFile(p, "CREATE TABLE saved_values(key, type, value); INSERT INTO saved_values VALUES"
+                               " ('level', 0, 99999999999), ('world', 7, x'00ff');"
+                               " PRAGMA application_id = 1448366678; PRAGMA user_version = 1;");
          }},
     };
     for (const BadFileCase& c : cases) {
@@ -320,6 +327,35 @@ TEST_F(SavedStoreTest, AFileOfANewerVersionIsLeftAlone) {
     EXPECT_TRUE(ReadAll(path_) == original);
 }
 
+TEST_F(SavedStoreTest, AReadOnlyFileIsPlayedFromAndLeftAsItWas) {
+    {
+        SavedStore store(path_);
+        store.SetInt("level", 7);
+        store.SetString("world", "world2");
+    }
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string original = ReadAll(path_);
+    {
+        SavedStore store(path_);
+        EXPECT_NE(store.recoveryMessage().find("read-only"), std::string::npos) << store.recoveryMessage();
+        EXPECT_NE(store.recoveryMessage().find("will not be kept"), std::string::npos) << store.recoveryMessage();
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(store.GetInt("level"), 7);
+        EXPECT_EQ(store.GetString("world"), "world2");
+        store.SetInt("level", 8);
+        store.AddToFrame([](sqlite3* db) {
+            return sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr) == SQLITE_OK;
+        });
+        EXPECT_TRUE(store.CommitFrame());
+        store.Flush();
+        EXPECT_TRUE(store.WaitUntilDurable(1));
+        EXPECT_EQ(store.GetInt("level"), 8) << "play goes on in memory";
+    }
+    EXPECT_TRUE(ReadAll(path_) == original);
+    EXPECT_TRUE(!fs::exists(path_ + "-wal") || fs::file_size(path_ + "-wal") == 0);
+    EXPECT_TRUE(FilesStartingWith("save.db.corrupt-").empty());
+}
+
 // The store keeps working in memory when the file cannot be written at all.
 void ExpectWorksInMemory(SavedStore& store) {
     EXPECT_NE(store.recoveryMessage(), "");
@@ -363,6 +399,117 @@ TEST_F(SavedStoreTest, AReadOnlyFolderLeavesTheFileAlone) {
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_TRUE(ReadAll(path_) == original);
     EXPECT_TRUE(FilesStartingWith("save.db.corrupt-").empty());
+}
+
+// --- limits and a file held by another program --------------------------------
+
+TEST_F(SavedStoreTest, KeysAndTextsLongerThanTheStoreKeepsAreRefused) {
+    const std::string longKey(SavedStore::kMaxKeyBytes + 1, 'k');
+    const std::string longText(SavedStore::kMaxTextBytes + 1, 't');
+    SavedStore store(path_);
+    ASSERT_TRUE(store.SetString("world", "world1"));
+    EXPECT_FALSE(store.SetString("world", longText));
+    EXPECT_FALSE(store.SetString(longKey, "x"));
+    EXPECT_FALSE(store.SetInt(longKey, 1));
+    EXPECT_EQ(store.GetString("world"), "world1") << "the old value stays";
+    EXPECT_FALSE(store.HasKey(longKey));
+    EXPECT_TRUE(store.SetString("key", std::string(SavedStore::kMaxTextBytes, 't')));
+    EXPECT_TRUE(store.SetInt(std::string(SavedStore::kMaxKeyBytes, 'k'), 1));
+}
+
+TEST_F(SavedStoreTest, ValuesTooLongInTheFileAreLeftOutWithANote) {
+    {
+        SavedStore store(path_);
+        store.SetInt("level", 4);
+        store.SetString("world", "world1");
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    // 20 MB by repetition, without a 20 MB statement
+    std::string sql = "UPDATE saved_values SET value = replace(hex(zeroblob(10000000)), '0', 'x') WHERE key = 'world';"
+                      "INSERT INTO saved_values VALUES (replace(hex(zeroblob(1000)), '0', 'k'), 0, 1);";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    SavedStore store(path_);
+    EXPECT_EQ(store.recoveryMessage(), "");
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.GetInt("level"), 4);
+    EXPECT_FALSE(store.HasKey("world"));
+    EXPECT_EQ(store.values().size(), 1u);
+    ASSERT_EQ(store.notes().size(), 2u);
+    auto noted = [&store](const std::string& a, const std::string& b) {
+        for (const std::string& n : store.notes())
+            if (n.find(a) != std::string::npos && n.find(b) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(noted("\"world\"", "20000000 bytes"));
+    EXPECT_TRUE(noted("kkkk...\"", "key 2000 bytes"));
+    // a write of the key replaces the long value in the file
+    store.SetString("world", "world2");
+    EXPECT_TRUE(store.CommitFrame());
+    SavedStore again(path_);
+    EXPECT_EQ(again.GetString("world"), "world2");
+    EXPECT_EQ(again.notes().size(), 1u);
+}
+
+// Another program's connection holding the file's write lock.
+struct HeldFile {
+    sqlite3* db = nullptr;
+    explicit HeldFile(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    void Release() {
+        if (!db) return;
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    ~HeldFile() { Release(); }
+};
+
+TEST_F(SavedStoreTest, AHeldFileDefersTheCommitsAndLosesNothing) {
+    SavedStore store(path_);
+    store.SetInt("level", 1);
+    ASSERT_TRUE(store.CommitFrame());
+    {
+        HeldFile held(path_);
+        store.SetInt("level", 2);
+        store.SetString("world", "world2");
+        EXPECT_FALSE(store.CommitFrame()) << "the frame goes on";
+        store.SetInt("level", 3);
+        store.Flush();
+        EXPECT_FALSE(store.WaitUntilDurable(0.05));
+        EXPECT_EQ(store.GetInt("level"), 3) << "reads still come from memory";
+        EXPECT_EQ(store.pendingWrites(), 2u);
+        held.Release();
+        EXPECT_TRUE(store.CommitFrame()) << "the next frame commits it all";
+    }
+    store.Flush();
+    EXPECT_TRUE(store.WaitUntilDurable(10));
+    SavedStore reader(path_);
+    EXPECT_EQ(reader.GetInt("level"), 3);
+    EXPECT_EQ(reader.GetString("world"), "world2");
+}
+
+TEST_F(SavedStoreTest, TheLastCommitWaitsForAFileHeldAWhile) {
+    SavedStore(path_).SetInt("level", 1);  // the file exists
+    HeldFile held(path_);
+    std::thread release;
+    {
+        SavedStore store(path_);
+        EXPECT_EQ(store.recoveryMessage(), "");
+        store.SetInt("highscore", 77);
+        EXPECT_FALSE(store.CommitFrame());
+        release = std::thread([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.Release();
+        });
+    }  // the destructor waits for the lock
+    release.join();
+    SavedStore reader(path_);
+    EXPECT_EQ(reader.GetInt("highscore"), 77);
 }
 
 // --- other tables in the same file -------------------------------------------
@@ -502,6 +649,8 @@ Values ExpectedAfter(int frames) {
             store.Flush();
         else
             store.CommitFrame();
+        // nothing else holds the file: every commit goes through at once
+        if (store.pendingWrites() != 0) _exit(5);
         if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(4);
     }
 }
@@ -542,7 +691,7 @@ TEST_F(SavedStoreTest, AKilledProcessLosesAtMostTheFrameInFlight) {
         }
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << WEXITSTATUS(status)
-                                         << " (3: it found the file needing recovery)";
+                                         << " (3: it found the file needing recovery; 5: a commit was put off)";
 
         // Every other time the next writer opens the file straight after the
         // kill, finding the killed process's WAL and shared memory as they were.

@@ -73,6 +73,18 @@ TEST(ControllerStartup, PlayBuildsWorldOneLevelOneAndEveryLaterLoadOpensThePlayS
     EXPECT_EQ(second.dump["timeScale"], 1.0);
 }
 
+TEST(ControllerStartup, PlayInTheFirstFrameBuildsTheLevelOnce) {
+    // Play runs before the level generator's first-frame step, which then
+    // finds "gameplaystart" written and the play screen open
+    GameRun run = RunGame("1 op Manager.PlayOperation\n", {.frames = 5});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    ASSERT_EQ(run.Events("levelBuilt").size(), 1u);
+    EXPECT_EQ(run.FirstEvent("levelBuilt")["template"], "w1_level01");
+    GameRun reference = RunGame("2 op Manager.PlayOperation\n", {.frames = 5});
+    ASSERT_EQ(reference.Events("levelBuilt").size(), 1u);
+    EXPECT_EQ(run.dump["obstacles"]["list"].size(), reference.dump["obstacles"]["list"].size()) << "no obstacle twice";
+}
+
 struct BackgroundCase {
     const char* name;
     const char* leave;  // script of the first run after the play screen is open
@@ -91,6 +103,7 @@ TEST_P(ColdStart, LeavingToTheBackgroundDecidesTheNextStart) {
     EXPECT_EQ(HasKey(second.dump, "homescreen"), !c.opensHome);
     EXPECT_EQ(HasKey(second.dump, "gameplaystart"), !c.opensHome);
     EXPECT_EQ(second.FirstEvent("levelBuilt").is_null(), c.opensHome);
+    EXPECT_FALSE(HasKey(second.dump, "exit")) << "a game in front holds no \"exit\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,6 +114,23 @@ INSTANTIATE_TEST_SUITE_P(
                       BackgroundCase{"PausedAndResumed", "60 pause\n70 resume\n", false},
                       BackgroundCase{"ExitMarkerWithOtherText", "60 set exit str gone\n61 quit\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ControllerStartup, AColdStartOnTheHomeScreenKeepsThePlayScreenForItsLaterLoads) {
+    GameRun left = RunGame("0 set tutorial str tutorial\n5 click PlayButton\n30 focus-lost\n31 quit\n", {.frames = 100});
+    ASSERT_EQ(left.exitCode, 0) << left.errorOutput;
+    ASSERT_EQ(Stored(left.dump, "exit"), "exit");
+    // The start in front opens the home screen; the level finished from there
+    // leads to level 2 on the play screen, not back home.
+    GameRun back = RunGame("5 click PlayButton\n20 press\n2400 press\n", {.frames = 2460, .dataDir = left.dataDir});
+    ASSERT_EQ(back.exitCode, 0) << back.errorOutput;
+    ASSERT_FALSE(back.FirstEvent("gameState", {{"value", "Finish"}}).is_null()) << "the run did not reach the finish";
+    Json load = back.FirstEvent("sceneLoad", {{"reason", "next level after fade"}});
+    ASSERT_FALSE(load.is_null());
+    EXPECT_EQ(back.dump["manager"]["homeMenuManager"], "Gameplay");
+    EXPECT_EQ(Stored(back.dump, "level"), 1);
+    EXPECT_EQ(back.Events("levelBuilt").back()["template"], "w1_level02");
+    EXPECT_FALSE(HasKey(back.dump, "exit"));
+}
 
 TEST(ControllerMotion, TimeScaleFollowsTheMotionStateExceptOnTheHomeScreen) {
     ScenePlay play(std::string(kBareTrack) + "5 click PlayButton\n");

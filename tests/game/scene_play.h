@@ -15,6 +15,7 @@
 #include "game/manager.h"
 #include "levels/level_generator.h"
 #include "obstacles/obstacle.h"
+#include "services/advertising_manager.h"
 #include "tests/support/run_game.h"
 
 namespace vt::test {
@@ -77,6 +78,7 @@ public:
         Obstacle::motionRotateOnce = false;
         Obstacle::lastObstacleSign = false;
         Obstacle::currentKeyTotalTouch = 0;
+        AdvertisingManager::consentDeclined = false;
     }
 
     Engine& engine() { return session_->engine(); }

@@ -84,7 +84,9 @@ TEST_F(CheckOnAFixtureLevel, NamesTheLevelTheBandAndTheObstacle) {
         << run.output;
     EXPECT_NE(run.output.find("w1-01: obstacle 'wall' never kills"), std::string::npos) << run.output;
     ASSERT_TRUE(run.report.is_object()) << run.errorOutput;
+    EXPECT_EQ(run.report["framing"], true) << "--check measures the framing too";
     const json& level = run.report["levels"][0];
+    EXPECT_TRUE(level.contains("framing"));
     EXPECT_EQ(level["obstacles"], json::array({"wall"}));
     EXPECT_EQ(level["deathsByObstacle"]["wall"], 0);
     EXPECT_EQ(level["runs"].size(), 3u);

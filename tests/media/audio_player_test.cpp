@@ -8,7 +8,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <memory>
 #include <thread>
 
@@ -123,6 +130,34 @@ TEST_F(AudioPlayback, PauseHoldsEveryVoice) {
     player->SetPaused(false);
     EXPECT_EQ(Mix_Paused(-1), 0);
     EXPECT_EQ(Sounding(), 1);
+}
+
+// Where no sound device opens, the player says so in one line: ALSA's own
+// lines (eight of them before SDL gives up) are not printed. Played in a
+// child process whose stderr is a file, with ALSA asked for a card that no
+// machine has.
+TEST(AudioWithoutDevice, SaysSoInOneLine) {
+    std::string path = ::testing::TempDir() + "/vantrel-audio-stderr.txt";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen(path.c_str(), "w", stderr)) _exit(3);
+        SDL_setenv("SDL_AUDIODRIVER", "alsa", 1);
+        SDL_setenv("AUDIODEV", "hw:97,0", 1);
+        { media::AudioPlayer player(VANTREL_CONTENT_DIR); }
+        std::fflush(stderr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::remove(path.c_str());
+    ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "no line" : lines[0] + " ...");
+    EXPECT_NE(lines[0].find("playing silent"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("ALSA lib"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ void ExpectVec(Vec2 got, Vec2 want) {
     EXPECT_NEAR(got.y, want.y, 1e-3f);
 }
 
-TEST(CanvasLayout, ReferenceFitsTheWindowAndTheOtherAxisGrows) {
+TEST(CanvasLayout, ReferenceFitsTheWindowTurnedWithItAndTheOtherAxisGrows) {
     struct Case {
         Vec2 window;
         float scale;
@@ -21,7 +21,9 @@ TEST(CanvasLayout, ReferenceFitsTheWindowAndTheOtherAxisGrows) {
     } cases[] = {
         {{540, 960}, 0.5f, {1080, 1920}},
         {{1080, 1920}, 1.0f, {1080, 1920}},
-        {{1920, 1080}, 0.5625f, {3413.333f, 1920}},  // landscape fullscreen: wider canvas
+        {{1920, 1080}, 1.0f, {1920, 1080}},          // landscape fullscreen: the reference turned
+        {{960, 540}, 0.5f, {1920, 1080}},            // as large as the same window upright
+        {{2400, 1080}, 1.0f, {2400, 1080}},          // wider than 16:9: a wider canvas
         {{540, 1200}, 0.5f, {1080, 2400}},           // taller phone: taller canvas
         {{0, 0}, 1.0f, {1080, 1920}},                // minimised: no division by zero
     };
@@ -79,6 +81,28 @@ TEST_F(LayoutScene, AnchorsPivotOffsetAndStretch) {
     ExpectVec(r.min, {60, 1500});
     r = LayoutRect(*Element("Right", canvas, {1, 0}, {1, 0}, {1, 0}, {-10, 10}, {100, 50}), {3413.333f, 1920});
     ExpectVec(r.max, {3403.333f, 60});
+}
+
+TEST_F(LayoutScene, ALandscapePlacementHoldsOnlyOnAWideCanvas) {
+    Object* canvas = Full("Canvas");
+    Object* score = Element("Score", canvas, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -300}, {300, 100});
+    Object* digit = Full("Digit", score);
+    UiRect::Placement& land = score->Get<UiRect>()->landscape;
+    land = {true, {0, 1}, {0, 1}, {0, 1}, {40, -200}, {320, 120}};
+    // portrait: the usual place, in the middle under the top
+    ScreenRect r = LayoutRect(*score, {1080, 1920});
+    ExpectVec(r.min, {390, 1520});
+    ExpectVec(r.max, {690, 1620});
+    // landscape: top left, and the children follow
+    r = LayoutRect(*score, {1920, 1080});
+    ExpectVec(r.min, {40, 760});
+    ExpectVec(r.max, {360, 880});
+    r = LayoutRect(*digit, {1920, 1080});
+    ExpectVec(r.min, {40, 760});
+    // switched off, the portrait placement holds in landscape too
+    land.use = false;
+    r = LayoutRect(*score, {1920, 1080});
+    ExpectVec(r.min, {810, 680});
 }
 
 TEST_F(LayoutScene, ScaleShrinksAboutThePivotAndCarriesToChildren) {

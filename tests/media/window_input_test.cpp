@@ -77,20 +77,25 @@ protected:
 #ifdef VT_LEAK_CHECKED
         __lsan_enable();
 #endif
-        Json full = {{"type", "UiRect"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"size", {0, 0}}};
-        Json doc = {{"objects",
-                     {{{"id", "probe"}, {"components", {{{"type", "WindowProbe"}}}}},
-                      {{"id", "Canvas"},
-                       {"components", {full}},
-                       {"children",
-                        {{{"id", "Go"},
-                          {"components",
-                           {{{"type", "UiRect"}, {"size", {400, 400}}},
-                            {{"type", "Button"}, {"operation", "WindowProbe.Hit"}, {"role", "Main"}}}}},
-                         {{"id", "Close"},
-                          {"components",
-                           {{{"type", "UiRect"}, {"anchorMin", {1, 1}}, {"anchorMax", {1, 1}}, {"size", {80, 80}}},
-                            {{"type", "Button"}, {"operation", "WindowProbe.Back"}, {"role", "Back"}}}}}}}}}}};
+        // A full-window canvas with the "Go" control, a "Close" control in the
+        // top right corner and, over the top quarter (window pixels y 0..240),
+        // a pop-up with its "PanelOk" control at pixels 220..320 across, 70..170 down.
+        Json doc = Json::parse(R"({"objects": [
+            {"id": "probe", "components": [{"type": "WindowProbe"}]},
+            {"id": "Canvas",
+             "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],
+             "children": [
+                {"id": "Go", "components": [{"type": "UiRect", "size": [400, 400]},
+                                            {"type": "Button", "operation": "WindowProbe.Hit", "role": "Main"}]},
+                {"id": "Close",
+                 "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "size": [80, 80]},
+                                {"type": "Button", "operation": "WindowProbe.Back", "role": "Back"}]},
+                {"id": "Panel",
+                 "components": [{"type": "UiRect", "anchorMin": [0, 0.75], "anchorMax": [1, 1], "size": [0, 0]},
+                                {"type": "Image"}],
+                 "children": [
+                    {"id": "PanelOk", "components": [{"type": "UiRect", "size": [200, 200]},
+                                                     {"type": "Button", "operation": "WindowProbe.Hit"}]}]}]}]})");
         auto content = std::make_shared<Content>();
         std::vector<std::string> errors;
         content->AddDocument("window.json", doc, errors);
@@ -211,6 +216,28 @@ TEST_F(WindowInput, PressesOutsideControlsAreThePrimaryPress) {
         EXPECT_EQ(probe->presses, c.presses) << c.what;
         EXPECT_EQ(probe->hits, 0) << c.what;
     }
+}
+
+TEST_F(WindowInput, AShownPanelTakesThePressesThatLandOnIt) {
+    auto click = [this](int x, int y) {
+        Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        Frame();
+        Mouse(SDL_MOUSEBUTTONUP, x, y);
+        Frame();
+    };
+    click(500, 200);
+    EXPECT_EQ(probe->presses, 1) << "a panel not shown is scenery";
+    engine.ShowOverlay(engine.FindByName("Panel"), OverlayKind::Panel);
+    click(500, 200);
+    EXPECT_EQ(probe->presses, 1) << "its surface takes the press";
+    click(270, 120);
+    EXPECT_EQ(probe->hits, 1) << "its control runs";
+    EXPECT_EQ(probe->presses, 1) << "and is no primary press";
+    click(100, 300);
+    EXPECT_EQ(probe->presses, 2) << "below the panel the game plays on";
+    click(270, 480);
+    EXPECT_EQ(probe->hits, 2);
+    EXPECT_EQ(probe->presses, 3);
 }
 
 TEST_F(WindowInput, OnlyTheFirstFingerPresses) {

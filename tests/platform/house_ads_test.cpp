@@ -4,6 +4,7 @@
 #include "engine/ui.h"
 #include "platform/house_ads.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/loopback_server.h"
 
 namespace vt::platform {
 namespace {
@@ -162,6 +163,51 @@ TEST_F(HouseAdsTest, TheRewardIsEarnedOnlyWhenTheVideoRunsToItsEnd) {
     video.Show();
     Frames(120);
     EXPECT_EQ(rewards, 1) << "a removed handler hears nothing";
+}
+
+TEST_F(HouseAdsTest, NothingLoadsWhileTheDeviceIsOffline) {
+    test::LoopbackServer server;
+    server.Answer("/up", 200);
+    server.Answer("/empty", 204);
+    test::SilentServer silent;
+    struct Case {
+        std::string probe;
+        bool loaded;
+    } cases[] = {{"", false}, {server.Address("/up"), true}, {server.Address("/empty"), false},
+                 {server.Address("/missing"), false}};
+    for (const Case& c : cases) {
+        SetUpPlatform({{"ads.fillRate", 1.0}, {"ads.loadDelaySeconds", 0.0}, {"probe.address", c.probe}});
+        Advertising().Initialize(nullptr);
+        auto probe = Http().Head(c.probe, 5);  // the game's connectivity probe
+        auto ad = Advertising().CreateInterstitial("unit");
+        ad->LoadAd();
+        ASSERT_TRUE(FramesUntil([&] { return CountEvents("ad", {{"event", c.loaded ? "loaded" : "failed"}}) > 0; }))
+            << c.probe;
+        EXPECT_EQ(ad->IsLoaded(), c.loaded) << c.probe;
+    }
+    // while the probe waits for its answer, a load waits too
+    SetUpPlatform({{"ads.fillRate", 1.0}, {"ads.loadDelaySeconds", 0.0}, {"probe.address", silent.Address()}});
+    Advertising().Initialize(nullptr);
+    auto probe = Http().Head(silent.Address(), 5);
+    auto ad = Advertising().CreateInterstitial("unit");
+    ad->LoadAd();
+    Frames(120);
+    EXPECT_EQ(CountEvents("ad", {{"event", "loaded"}}) + CountEvents("ad", {{"event", "failed"}}), 0);
+}
+
+TEST_F(HouseAdsTest, TheProcessHasOneBanner) {
+    Use(1.0, 0.5);
+    auto first = Advertising().CreateBanner("unit", AdSize::Banner, AdPosition::Top);
+    auto again = Advertising().CreateBanner("unit", AdSize::Banner, AdPosition::Top);
+    EXPECT_EQ(first, again);
+    first->LoadAd();
+    again->LoadAd();
+    Frames(60);
+    EXPECT_EQ(HouseAds().bannersCreated(), 1);
+    EXPECT_EQ(CountEvents("ad", {{"ad", "banner"}, {"event", "loaded"}}), 1);
+    int shown = 0;
+    for (Object* root : engine().roots()) shown += root->name == "HouseBanner";
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(HouseAdsTest, ALoadedBannerStaysOnScreenAcrossSceneLoads) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/curl_http_client.h"
 #include "tests/support/loopback_server.h"
@@ -61,6 +62,24 @@ TEST(HttpClient, AServerThatNeverAnswersTimesOutInTheBackground) {
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.error.find("no answer within 5 s"), std::string::npos) << result.error;
     EXPECT_GE(took, 4.5);
+}
+
+TEST(HttpClient, ARequestLikeOneStillWaitingSharesItAndFewWaitAtOnce) {
+    test::SilentServer silent;
+    CurlHttpClient http;
+    auto probe = http.Head(silent.Address("/probe"), 5);
+    EXPECT_EQ(http.Head(silent.Address("/probe"), 5), probe) << "one thread for the same request";
+    EXPECT_NE(http.Get(silent.Address("/probe"), 5, 100), probe) << "another method is another request";
+    std::vector<std::shared_ptr<const HttpRequest>> waiting;
+    for (int i = 0; i < 10; ++i) waiting.push_back(http.Get(silent.Address("/rc" + std::to_string(i)), 5, 100));
+    size_t refused = 0;
+    for (const auto& r : waiting) {
+        if (!r->done()) continue;
+        ++refused;
+        EXPECT_NE(r->result().error.find("too many requests are waiting"), std::string::npos) << r->result().error;
+    }
+    EXPECT_EQ(refused, 10 - (CurlHttpClient::kMaxWaiting - 2));
+    EXPECT_FALSE(probe->done());
 }
 
 TEST(HttpClient, GetStopsAtTheBodyLimit) {

@@ -12,16 +12,28 @@ namespace {
 
 using nlohmann::json;
 
-int CountContacts(const GameRun& run, const std::string& tag) {
-    int n = 0;
-    for (const auto& e : run.Events("contact")) n += e["tag"] == tag;
-    return n;
-}
-
 int CountSounds(const GameRun& run, const std::string& clip) {
     int n = 0;
     for (const auto& e : run.Events("sound")) n += e.value("clip", "") == clip;
     return n;
+}
+
+// The frames of the touches of `tag`, as [begin, end] pairs, in order; the
+// log hears of a touch when it begins and when it ends.
+std::vector<std::pair<int, int>> Touches(const GameRun& run, const std::string& tag) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& e : run.Events("contact")) {
+        if (e["tag"] != tag) continue;
+        if (e["phase"] == "begin") {
+            EXPECT_TRUE(out.empty() || out.back().second >= 0) << "a touch of " << tag << " began twice";
+            out.emplace_back(e["frame"].get<int>(), -1);
+        } else {
+            EXPECT_EQ(e["phase"], "end");
+            EXPECT_FALSE(out.empty() || out.back().second >= 0) << "a touch of " << tag << " ended unbegun";
+            if (!out.empty()) out.back().second = e["frame"].get<int>();
+        }
+    }
+    return out;
 }
 
 TEST(Coins, AddTenPointsForEveryPhysicsStepOfContact) {
@@ -31,15 +43,23 @@ TEST(Coins, AddTenPointsForEveryPhysicsStepOfContact) {
     // Both coins are behind the character and the finish still ahead.
     auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 250, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-    int steps = CountContacts(run, "coin");
+    // Every step of contact raises the score by 10 as it happens.
+    auto scores = run.Events("score");
+    int steps = static_cast<int>(scores.size());
     EXPECT_GT(steps, 4) << "a coin stays in contact for several steps of the run";
     EXPECT_EQ(run.dump["manager"]["gameStatus"]["score"], 10 * steps);
-    // Every step raises the score by 10 as it happens.
-    auto scores = run.Events("score");
-    ASSERT_EQ(static_cast<int>(scores.size()), steps);
     for (size_t i = 0; i < scores.size(); ++i) {
         EXPECT_EQ(scores[i]["score"], 10 * static_cast<int>(i + 1));
         EXPECT_EQ(scores[i]["reason"], "coin");
+    }
+    // Each coin is one touch, and every point falls inside a touch.
+    auto touches = Touches(run, "coin");
+    ASSERT_EQ(touches.size(), 2u);
+    for (const auto& score : scores) {
+        int f = score["frame"];
+        bool inside = false;
+        for (auto [begin, end] : touches) inside |= f >= begin && f <= end;
+        EXPECT_TRUE(inside) << "points at frame " << f << " outside every touch of a coin";
     }
     EXPECT_EQ(CountSounds(run, "clip_coin"), 1) << "only the run's first coin sounds";
     EXPECT_EQ(run.dump["player"]["shared"]["coinTouch"], true);
@@ -55,18 +75,15 @@ TEST(Keys, CountTowardAGateAndGoWhole) {
     content.SetLevel("w1_level01", {key});
     auto run = RunGame(PressEvery(30, 30, 1, true), {.frames = 400, .contentDir = content.dir});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
-    // First touch only: the key is gone 0.1 s later.
-    int touches = 0;
-    for (const auto& e : run.Events("contact")) touches += e["tag"] == "key";
-    EXPECT_GE(touches, 1);
-    EXPECT_EQ(run.FirstEvent("contact", {{"tag", "key"}, {"phase", "begin"}}).is_null(), false);
+    // First touch only: the key is gone 0.1 s later, which ends the touch.
+    auto touches = Touches(run, "key");
+    ASSERT_EQ(touches.size(), 1u);
     const json& player = run.dump["player"];
     EXPECT_EQ(player["shared"]["keyTouch"], true);
     EXPECT_NEAR(player["keyEffectZ"].get<float>(), 12, 1e-4);
     EXPECT_NEAR(player["keyEffectY"].get<float>(), 1, 1e-4);
-    int stays = 0;
-    for (const auto& e : run.Events("contact")) stays += e["tag"] == "key" && e["phase"] == "stay";
-    EXPECT_LE(stays, 6) << "the key's whole object is destroyed 0.1 s after the touch";
+    EXPECT_GT(touches[0].second, touches[0].first);
+    EXPECT_LE(touches[0].second - touches[0].first, 8) << "the key's whole object is destroyed 0.1 s after the touch";
     EXPECT_TRUE(run.Events("death").empty());
 }
 

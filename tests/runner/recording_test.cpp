@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -64,6 +65,19 @@ TEST(Recording, AnUnwritableRecordingStopsTheRun) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.errorOutput.find("/nonexistent-folder/run.txt: cannot write the recording"), std::string::npos)
         << run.errorOutput;
+}
+
+// The executable reads the script once (its settings first, then its
+// events), so a script can come down a pipe.
+TEST(Recording, AScriptCanComeDownAPipe) {
+    std::string dir = MakeTempDir("vantrel-pipe");
+    std::string command = "printf '0 set personalizedads str personalizedads\\n5 click PlayButton\\n' | " +
+                          std::string(VANTREL_BINARY) + " --headless --script /dev/stdin --frames 30 --data-dir " + dir +
+                          "/data --dump " + dir + "/dump.json";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string dump = ReadFile(dir + "/dump.json");
+    EXPECT_NE(dump.find("\"homeMenuManager\": \"Gameplay\""), std::string::npos) << dump.substr(0, 400);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -64,8 +64,10 @@ TEST(Script, ParsesTheLinesARecordingAdds) {
 }
 
 TEST(Script, BadLinesNameTheLine) {
+    const std::string longText = "0 set world str " + std::string(SavedStore::kMaxTextBytes + 1, 'x') + "\n";
+    const std::string longKey = "0 set " + std::string(SavedStore::kMaxKeyBytes + 1, 'k') + " int 1\n";
     struct Case {
-        const char* script;
+        std::string script;
         const char* expect;
     } cases[] = {
         {"press\n", ":1: expected a frame number first"},
@@ -79,6 +81,8 @@ TEST(Script, BadLinesNameTheLine) {
         {"0 press\n", "frame 0 takes only store writes"},
         {"-1 press\n", "expected a frame number first"},
         {"12\n", "missing event"},
+        {longText, ":1: the store keeps keys of at most 1024 bytes and texts of at most 65536 bytes"},
+        {longKey, ":1: the store keeps keys"},
         {"1 press\n0 set world str \xff\xfe\n", "s:2: the line is not UTF-8 text"},
         {"1 click Play\xc3\n", "s:1: the line is not UTF-8 text"},
         {"3 dt -0.01\n", "'dt' takes the frame's real duration in seconds"},

@@ -109,9 +109,10 @@ TEST_F(Interstitials, OfflineTheManagerDropsItsHandlersButKeepsAnswering) {
     EXPECT_EQ(s.ads().interstitialAd->onAdClosed.handlerCount(), 0u);
     EXPECT_EQ(s.ads().interstitialAd->onAdOpening.handlerCount(), 0u);
     EXPECT_EQ(s.ads().rewardAd->onUserEarnedReward.handlerCount(), 0u);
-    // a loaded interstitial is not shown offline
+    // an offline device loads no advertisement; a request is answered as not loaded
     s.play().RunTo(s.play().frame() + 30);
-    ASSERT_TRUE(s.ads().interstitialAd->IsLoaded());
+    EXPECT_FALSE(s.ads().interstitialAd->IsLoaded());
+    EXPECT_EQ(s.Count("ad", {{"ad", "interstitial"}, {"event", "failed"}}), 1);
     Manager::Logic::intertitialLoadViaDead = true;
     s.play().Step();
     EXPECT_FALSE(Manager::Logic::intertitialLoadViaDead);
@@ -126,7 +127,8 @@ TEST_F(Interstitials, TheDeathInterstitialShowsAfterTheThirdGameOver) {
     ServicesPlay s(Online(), PlayingWorld1(0) + "0 set deadcounter int 3\n");
     s.play().RunTo(3);
     EXPECT_FALSE(s.play().store().HasKey(::keys::kDeadCounter)) << "the counter is reset at the request";
-    ASSERT_TRUE(s.play().RunUntil([&] { return s.engine().FindByName("HouseAd") != nullptr; }, 120));
+    // frames with a pause between them, so that the probe's answer comes within the second
+    ASSERT_TRUE(s.StepUntil([&] { return s.engine().FindByName("HouseAd") != nullptr; }));
     EXPECT_FALSE(Manager::Logic::intertitialLoadViaDead) << "cleared when shown";
     int loads = s.engine().sceneLoads();
     ASSERT_TRUE(s.play().RunUntil([&] { return s.engine().FindByName("HouseAd") == nullptr; }, 120));

@@ -1,5 +1,7 @@
 // The remote configuration fetched at every load and the update prompt.
 
+#include <filesystem>
+
 #include "tests/services/services_play.h"
 #include "tests/support/loopback_server.h"
 
@@ -96,6 +98,29 @@ TEST_F(UpdatePrompt, YesOpensTheUpdateLinkAndNoOpensNothing) {
         EXPECT_EQ(s->Count("openUrl"), 0);
         EXPECT_FALSE(DialogShown(*s));
     }
+}
+
+int ThreadsOfThisProcess() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+TEST(RemoteFetches, FetchesAskedForWhileOneWaitsShareItsThread) {
+    SilentServer silent;
+    ServicesPlay s(Json{{"remoteConfig.address", silent.Address("/rc")}, {"probe.address", silent.Address("/probe")}},
+                   PlayingWorld1(0));
+    s.play().RunTo(2);
+    const int threads = ThreadsOfThisProcess();
+    for (int i = 0; i < 60; ++i) {
+        s.engine().RunOperation("RemoteServicesManager.FetchRemoteConfig");
+        s.play().RunTo(s.play().frame() + 5);
+    }
+    EXPECT_LE(ThreadsOfThisProcess(), threads) << "no thread per fetch";
+    EXPECT_EQ(s.Count("remoteConfig", {{"event", "fetch"}}), 61);
+    EXPECT_TRUE(s.Logged(
+        "remote configuration: the previous fetch is still waiting for its answer; this one waits for it too"));
+    EXPECT_EQ(s.Count("remoteConfig", {{"event", "failed"}}), 0) << "all wait for the one answer";
 }
 
 TEST_F(UpdatePrompt, TwoSuccessfulFetchesInOneLoadShowTheDialogTwice) {

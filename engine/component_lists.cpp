@@ -1,0 +1,52 @@
+#include "engine/component_lists.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/fields.h"
+
+namespace vt {
+
+size_t ComponentLists::NextSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+void ComponentLists::Build(size_t slot, const std::vector<std::unique_ptr<Object>>& objects) {
+    List& list = lists_[slot];
+    for (const auto& o : objects) {
+        if (o->destroyPending()) continue;
+        for (const auto& c : o->components())
+            if (list.matches(*c)) list.items.push_back(c.get());
+    }
+    // every class must be asked again whether it belongs to the new list
+    membership_.clear();
+}
+
+const std::vector<uint16_t>& ComponentLists::ListsOf(const Component& component) {
+    auto [it, fresh] = membership_.try_emplace(&component.classInfo());
+    if (fresh)
+        for (size_t i = 0; i < lists_.size(); ++i)
+            if (lists_[i].matches && lists_[i].matches(component)) it->second.push_back(static_cast<uint16_t>(i));
+    return it->second;
+}
+
+void ComponentLists::Added(Component& component) {
+    if (lists_.empty()) return;
+    for (uint16_t i : ListsOf(component)) lists_[i].items.push_back(&component);
+}
+
+void ComponentLists::Removing(const Component& component) {
+    if (lists_.empty()) return;
+    for (uint16_t i : ListsOf(component)) lists_[i].dirty = true;
+}
+
+void ComponentLists::Sweep() {
+    for (List& list : lists_) {
+        if (!list.dirty) continue;
+        list.dirty = false;
+        std::erase_if(list.items, [](const Component* c) { return c->object().destroyPending(); });
+    }
+}
+
+}  // namespace vt

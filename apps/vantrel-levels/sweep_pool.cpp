@@ -46,10 +46,10 @@ void CollapseHeapIntoHugePages() {
         unsigned long from = 0, to = 0;
         char perms[5] = {};
         if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
-        // the heap, or an anonymous mapping (no path, no [stack])
-        const bool anonymous = line.find('/') == std::string::npos && line.find('[') == std::string::npos;
-        const bool heap = line.find("[heap]") != std::string::npos;
-        if (std::strcmp(perms, "rw-p") != 0 || !(heap || anonymous) || to - from < kHugePage) continue;
+        // malloc's heap only: a sanitizer's shadow is anonymous too, terabytes
+        // of it, and must stay sparse
+        if (line.find("[heap]") == std::string::npos || std::strcmp(perms, "rw-p") != 0 || to - from < kHugePage)
+            continue;
         madvise(reinterpret_cast<void*>(from), to - from, kMadvCollapse);
     }
 }

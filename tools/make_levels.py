@@ -470,10 +470,14 @@ def key_looks(id_):
 def coin(id_, z, x=0.0, y=1.0):
     """A coin above the road, spinning; the character picks it up (10 points
     for every physics step of the touch, the coin sound for the run's first)."""
+    # a thick gold disc facing the runner with a raised rim and a bright star on
+    # both faces: it reads as money at any distance and at every angle of its spin
+    looks = [part(id_ + "_face", (0, 0, 0), (0.56, 0.05, 0.56), "Cylinder", "gold", rot=(90, 0, 0), shadows=False),
+             part(id_ + "_rim", (0, 0, 0), (0.64, 0.14, 0.64), "Torus", "gold_rim", rot=(90, 0, 0), shadows=False),
+             part(id_ + "_star", (0, 0, 0), (0.34, 0.15, 0.34), "Star", "gold_shine", rot=(90, 0, 0), shadows=False)]
     return node(id_, (x, y, z), tag="coin", comps=[{"type": "Coin", "cointSpeedRotation": 4.0},
                                                   volume(size=[0.7, 0.7, 0.3])],
-                children=[node(id_ + "_face", (0, 0, 0), rot=(90, 0, 0), scale=(0.32, 0.06, 0.32),
-                               comps=[mesh("Cylinder", YELLOW_HEX)])])
+                children=looks)
 
 
 def coins(prefix, z0, z1, step=2.0, x=0.0):
@@ -487,13 +491,20 @@ def bumper(id_, z, mode="middleRightMode", x=0.0, right=3.4, left=3.4, speed=3.0
     character high and forward (it dies where it lands); the plate springs up
     once it has thrown."""
     assert z <= 40, f"{id_}: a launch from z {z} comes down near the finish"
+    # a round red pad on a fat steel coil in a striped housing, white chevrons
+    # pointing up the road: a trampoline that says "this throws you"
+    pad = [part(id_ + f"_coil{k}", (0, -0.02 + 0.11 * k, 0), (1.0, 0.14, 1.0), "Torus", "steel", shadows=False)
+           for k in range(2)]
+    pad += [part(id_ + "_pad", (0, 0.25, 0), (1.3, 0.07, 1.3), "Cylinder", "#e63946"),
+            part(id_ + "_ring", (0, 0.3, 0), (1.34, 0.08, 1.34), "Torus", "#f8f9fa", shadows=False)]
+    pad += [part(id_ + f"_chevron{k}", (0, 0.36, -0.22 + 0.4 * k), (0.66, 0.34, 0.07), "Spike", "#f8f9fa",
+                 rot=(90, 0, 0), shadows=False) for k in range(2)]
     return node(id_, (x, 0, z), tag="bumper",
                 comps=[obstacle(True, None, bumperSmash=True, bumperTransform=id_ + "_plate", upBumperLocationY=0.9,
                                 **{mode: True}, rightLimit=right, leftLimit=left, speedObstacle=speed, **extra)],
-                children=[node(id_ + "_base", (0, 0.06, 0), scale=(1.6, 0.12, 1.4), comps=[mesh("Box", DARK)]),
+                children=[part(id_ + "_base", (0, 0.08, 0), (1.7, 0.16, 1.5), "Bevel", "hazard", "#ffc61a"),
                           node(id_ + "_plate", (0, 0.25, 0), tag="bumper", comps=[volume(size=[1.4, 0.3, 1.2])],
-                               children=[node(id_ + "_pad", (0, 0, 0), scale=(1.4, 0.2, 1.2),
-                                              comps=[mesh("Box", "#e63946")])])])
+                               children=pad)])
 
 
 def key(id_, z, x=0.0):
@@ -538,8 +549,19 @@ def gate(id_, z, keys=1, tutorial=False, enabled=True):
 
 def last_post(z):
     """The post that marks the end of the course, at the road side."""
-    return node("last", (3.7, 1.0, z), scale=(0.3, 2.0, 0.3), tag="last",
-                comps=[mesh("Cylinder", "#f8f9fa"), volume(), obstacle(True, GREEN)])
+    # The post's own renderer (the one its colour rule paints) is the lamp of a
+    # signal mast: a dark housing hides all of it but the top, which glows in
+    # the rule's colour; a chequered board below says the course ends here.
+    scale = (0.3, 2.0, 0.3)
+    looks = [part("last_housing", (0, -0.2, 0), (0.42, 2.6, 0.42), "Bevel", "dark_iron", inside=scale),
+             part("last_foot", (0, -1.42, 0), (0.8, 0.2, 0.8), "Bevel", "dark_iron", inside=scale),
+             part("last_cap", (0, 2.08, 0), (0.5, 0.16, 0.5), "Bevel", "dark_iron", inside=scale),
+             part("last_board", (0, 0.7, -0.24), (1.0, 0.7, 0.06), "Box", "#f8f9fa", inside=scale)]
+    looks += [part(f"last_check{i}", ((i % 3 - 1) * 0.31, 0.53 + 0.35 * (i // 3), -0.28), (0.3, 0.33, 0.02),
+                   "Box", "#15171a", inside=scale, shadows=False) for i in (0, 2, 4)]
+    return node("last", (3.7, 1.0, z), scale=scale, tag="last",
+                comps=[mesh("Cylinder", material="signal_lamp", shadows=False), volume(), obstacle(True, GREEN)],
+                children=looks)
 
 
 # --- pattern owners ---------------------------------------------------------------
@@ -1094,7 +1116,7 @@ def world2():
     # 20: the finale: switch and saw, hammer, press and two sliding keys released in turn (route order 5)
     L.append(([
         *coins("lead", 10, 16, 2.0),
-        switch("w1w", 20, "w1"), saw("w1", 26.0, start="Left", speed=5.0, go="goRight", enabled=False),
+        switch("w1w", 18, "w1"), saw("w1", 26.0, start="Left", speed=6.0, go="goRight", enabled=False),
         coin("coin26_5", 26.5),
         swing("h1", 33, speed=70.0, start=43.9, falling=True, enabled=False),
         coin("coin37", 37),
@@ -1121,10 +1143,30 @@ BANDS = {
 }
 
 
+# The levels where something new enters alone, easier than the level before;
+# elsewhere neighbours of a world lie at most 15 points of share apart, and
+# vantrel-levels --check holds them to it.
+ENTERS = {
+    "world1": {1: "sliding blocks", 4: "windmills", 6: "vertical slabs", 8: "swinging hammers",
+               10: "the throwing star", 12: "pressing hammers", 14: "diagonal sliders", 16: "windmills on rails",
+               18: "the electric henge", 20: "pendulum hammers", 22: "the trap door", 24: "chainsaws",
+               26: "spinning axes", 28: "bumpers"},
+    "world2": {1: "keys and the gate", 4: "timber saws", 7: "saws from the middle and going left",
+               8: "the switch", 12: "the sliding switch"},
+}
+
+
 def bands():
     assert len(BANDS["world1"]) == 30 and len(BANDS["world2"]) == 20, "a band for every level"
-    return {world: [{"level": i, "min": lo, "max": hi} for i, (lo, hi) in enumerate(rows, start=1)]
-            for world, rows in BANDS.items()}
+    out = {}
+    for world, rows in BANDS.items():
+        out[world] = []
+        for i, (lo, hi) in enumerate(rows, start=1):
+            band = {"level": i, "min": lo, "max": hi}
+            if i in ENTERS[world]:
+                band["enters"] = ENTERS[world][i]
+            out[world].append(band)
+    return out
 
 
 def build():

@@ -4,8 +4,10 @@ objects (clouds, a pond, the ambient colour) and their assets; and the props
 of each world's area in content/scene/main.json (the children of
 world1_area and world2_area after their ground, which the game shows by
 world): a meadow of pines, round trees, bushes and rocks for world 1,
-a desert of cacti, sandstone rocks, mesas and dunes for world 2. Positions
-come from a fixed seed, so the files are the same on every run."""
+a desert of cacti, sandstone rocks, mesas and dunes for world 2; and the
+character's cut pieces (the children of knife_pieces and chainsaw_pieces),
+built from the character's own parts. Positions come from a fixed seed, so
+the files are the same on every run."""
 import json
 import random
 from pathlib import Path
@@ -44,6 +46,11 @@ assets = [
     {"id": "wood", "type": "Material", "color": [0.6, 0.4, 0.22], "texture": "noise"},
     {"id": "gold", "type": "Material", "color": [1.0, 0.78, 0.2], "emission": [0.28, 0.2, 0.02],
      "keywords": ["_METAL"]},
+    {"id": "gold_rim", "type": "Material", "color": [0.95, 0.62, 0.1], "emission": [0.2, 0.12, 0.0],
+     "keywords": ["_METAL"]},
+    {"id": "gold_shine", "type": "Material", "color": [1.0, 0.95, 0.55], "emission": [0.45, 0.38, 0.1]},
+    # the "last" post's lamp: its colour rule paints the colour, the glow is its own
+    {"id": "signal_lamp", "type": "Material", "color": [1, 1, 1], "emission": [0.1, 0.45, 0.15]},
     {"id": "coil_glow", "type": "Material", "color": [0.3, 0.75, 1.0], "emission": [0.25, 0.6, 0.9]},
     {"id": "hero_eye", "type": "Material", "color": [0.08, 0.08, 0.1]},
     {"id": "hero_eye_white", "type": "Material", "color": [1, 1, 1], "emission": [0.15, 0.15, 0.15]},
@@ -193,8 +200,6 @@ objects = [
 
 scene_dir = Path(__file__).resolve().parent.parent / "content" / "scene"
 out = scene_dir / "presentation.json"
-out.write_text(json.dumps({"assets": assets, "objects": objects}, indent=1, ensure_ascii=False) + "\n")
-print(f"wrote {out}")
 
 
 def find(n, id_):
@@ -209,8 +214,109 @@ def find(n, id_):
 
 main = scene_dir / "main.json"
 scene = json.loads(main.read_text())
+
+
+# --- the character's cut pieces ---------------------------------------------------
+# A knife cuts the character at the neck and the waist, a chainsaw down the
+# middle; the pieces are copies of the character's own parts, so they keep
+# its look, and each piece falls apart in 0.6 s once shown (one clip moves a
+# piece, one turns it about its pivot, and the game's rules never see them).
+
+def hero_parts(rig):
+    """Every mesh part under the character's rig, with its place and size
+    relative to the character (the rig's groups are not turned)."""
+    out = []
+
+    def walk(n, pos, scale):
+        p = n.get("position", [0, 0, 0])
+        s_ = n.get("scale", [1, 1, 1])
+        here = [pos[i] + scale[i] * p[i] for i in range(3)]
+        size = [scale[i] * s_[i] for i in range(3)]
+        mesh_ = next((c for c in n.get("components", []) if c["type"] == "MeshRenderer"), None)
+        if mesh_:
+            out.append({"id": n["id"], "pos": here, "size": size, "rot": n.get("rotation"), "mesh": mesh_})
+        kids = n.get("children", [])
+        assert not kids or not n.get("rotation"), f"{n['id']}: a turned group"
+        for c in kids:
+            walk(c, here, size)
+    walk(rig, [0, 0, 0], [1, 1, 1])
+    return out
+
+
+def piece_part(id_, part, pivot, dx=0.0, sx=1.0):
+    m = dict(part["mesh"])
+    m["castShadows"] = False
+    pos = [part["pos"][0] + dx - pivot[0], part["pos"][1] - pivot[1], part["pos"][2] - pivot[2]]
+    return prop(id_, id_, pos, scale=[part["size"][0] * sx, part["size"][1], part["size"][2]], comps=[m],
+                rot=part["rot"])
+
+
+def piece(id_, pivot, parts, move, turn):
+    """A piece whose node sits at `pivot`: `move` and `turn` are the clips of
+    its place and of its turn about the pivot."""
+    return {"id": id_, "name": id_, "position": [round(v, 4) for v in pivot],
+            "components": [{"type": "Animator", "clip": move}],
+            "children": [{"id": id_ + "_turn", "name": id_ + "_turn",
+                          "components": [{"type": "Animator", "clip": turn}], "children": parts}]}
+
+
+def clip(id_, prop_, keys):
+    assets.append({"id": id_, "type": "AnimationClip", "property": prop_,
+                   "keys": [{"time": t, "value": v} for t, v in keys]})
+    return id_
+
+
+def knife_pieces(parts):
+    head = [p for p in parts if p["pos"][1] > 1.63]
+    legs = [p for p in parts if p["pos"][1] < 1.0 and "hand" not in p["id"]]
+    middle = [p for p in parts if p not in head and p not in legs]
+    groups = (
+        # the head flies off backward and tumbles to the road
+        ("knife_piece_top", head, [0, 1.88, 0],
+         clip("cut_top_move", "Position", [(0, [0, 0, 0]), (0.18, [0.3, 0.25, -0.35]), (0.6, [0.75, -1.6, -0.9])]),
+         clip("cut_top_turn", "Rotation", [(0, [0, 0, 0]), (0.6, [-110, 40, -70])])),
+        # the chest slides off the hips to the left and lies down
+        ("knife_piece_middle", middle, [0, 1.0, 0],
+         clip("cut_middle_move", "Position", [(0, [0, 0, 0]), (0.2, [-0.35, 0.02, 0.1]), (0.55, [-0.75, -0.86, 0.2])]),
+         clip("cut_middle_turn", "Rotation", [(0, [0, 0, 0]), (0.12, [0, 0, 0]), (0.55, [0, 20, 86])])),
+        # the legs topple backward from the feet
+        ("knife_piece_bottom", legs, [0, 0, 0],
+         clip("cut_bottom_move", "Position", [(0, [0, 0, 0]), (0.6, [0, 0, -0.15])]),
+         clip("cut_bottom_turn", "Rotation", [(0, [0, 0, 0]), (0.2, [0, 0, 0]), (0.6, [-84, 0, 0])])),
+    )
+    return [piece(id_, pivot, [piece_part(f"{id_}_{p['id']}", p, pivot) for p in group], move, turn)
+            for id_, group, pivot, move, turn in groups]
+
+
+def chainsaw_pieces(parts):
+    halves = []
+    for side, name in ((-1, "left"), (1, "right")):
+        pivot = [side * 0.1, 0, 0]
+        own = []
+        for p in parts:
+            half = p["size"][0] / 2
+            if abs(p["pos"][0]) < 0.05:  # a part the cut runs through: its half on this side
+                own.append(piece_part(f"chainsaw_piece_{name}_{p['id']}", p, pivot, dx=side * half / 2, sx=0.5))
+            elif (p["pos"][0] > 0) == (side > 0):
+                own.append(piece_part(f"chainsaw_piece_{name}_{p['id']}", p, pivot))
+        # each half falls away from the cut, turning about its outer foot
+        move = clip(f"saw_{name}_move", "Position", [(0, [0, 0, 0]), (0.15, [side * 0.12, 0, 0]),
+                                                     (0.6, [side * 0.35, 0, 0])])
+        turn = clip(f"saw_{name}_turn", "Rotation", [(0, [0, 0, 0]), (0.1, [0, 0, 0]), (0.6, [0, side * 10, -side * 84])])
+        halves.append(piece(f"chainsaw_piece_{name}", pivot, own, move, turn))
+    return halves
+
+
+rig = next(filter(None, (find(o, "hero_rig") for o in scene["objects"])))
+rig_parts = hero_parts(rig)
+for holder, build in (("knife_pieces", knife_pieces), ("chainsaw_pieces", chainsaw_pieces)):
+    node = next(filter(None, (find(o, holder) for o in scene["objects"])))
+    node["children"] = build(rig_parts)
+
 for area, ground, props in (("world1_area", "world1_ground", world1_props), ("world2_area", "world2_ground", world2_props)):
     node = next(filter(None, (find(o, area) for o in scene["objects"])))
     node["children"] = [c for c in node.get("children", []) if c["id"] == ground] + props
 main.write_text(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
-print(f"wrote the world areas' props in {main}")
+print(f"wrote the world areas' props and the character's cut pieces in {main}")
+out.write_text(json.dumps({"assets": assets, "objects": objects}, indent=1, ensure_ascii=False) + "\n")
+print(f"wrote {out}")

@@ -82,6 +82,7 @@ nlohmann::json LevelJson(const LevelReport& l) {
                         {"unfinished", s.unfinished},
                         {"failures", l.failures}};
     j["band"] = s.band ? nlohmann::json{{"min", s.band->min}, {"max", s.band->max}} : nlohmann::json();
+    if (s.band && !s.band->enters.empty()) j["band"]["enters"] = s.band->enters;
     if (s.framingMeasured)
         j["framing"] = {{"slowFrames", s.framing.slowFrames},
                         {"framedFrames", s.framing.framedFrames},
@@ -108,7 +109,9 @@ void WriteReport(const std::vector<LevelReport>& levels, const ReportHeader& hea
                              {"seeds", header.seeds},
                              {"framing", header.framing},
                              {"seconds", header.seconds},
-                             {"workers", header.workers}};
+                             {"workers", header.workers},
+                             {"wonRunSeconds", SpreadJson(header.wonRuns)}};
+    if (header.wholeGame) report["gameFailures"] = header.gameFailures;
     report["levels"] = nlohmann::json::array();
     for (const LevelReport& l : levels) report["levels"].push_back(LevelJson(l));
     WriteFile(folder + "/report.json", report.dump(1) + "\n");
@@ -138,6 +141,10 @@ void WriteReport(const std::vector<LevelReport>& levels, const ReportHeader& hea
                << s.framing.nearPlaneFrames << " |";
         md << " " << (l.failures.empty() ? std::string("ok") : Join(l.failures, "; ")) << " |\n";
     }
+    md << "\nWon runs of these levels: " << SpreadText(header.wonRuns) << " s (median (min-max)).\n";
+    if (header.wholeGame)
+        md << "Whole game: " << (header.gameFailures.empty() ? std::string("ok") : Join(header.gameFailures, "; "))
+           << ".\n";
     WriteFile(folder + "/report.md", md.str());
     WritePlot(levels, folder + "/report.png");
 }

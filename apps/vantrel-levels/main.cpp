@@ -234,13 +234,32 @@ int main(int argc, char** argv) {
         if (bands)
             if (const Band* b = bands->Find(ids[l])) report.summary.band = *b;
         if (check) report.failures = CheckLevel(report.summary, settings.framing);
-        failed = failed || !report.failures.empty();
         reports.push_back(std::move(report));
     }
+    std::vector<LevelSummary> summaries;
+    for (LevelReport& r : reports) {
+        const LevelId& id = r.summary.level;
+        auto before = std::find_if(reports.begin(), reports.end(), [&](const LevelReport& o) {
+            return o.summary.level == LevelId{id.world, id.index - 1};
+        });
+        if (check && before != reports.end())
+            for (std::string& f : CheckStep(before->summary, r.summary)) r.failures.push_back(std::move(f));
+        failed = failed || !r.failures.empty();
+        summaries.push_back(r.summary);
+    }
+    // the whole game's rules, when the sweep holds every level of both worlds
+    ReportHeader header{firstPress, lastPress, step, seedList, settings.framing, seconds, jobs};
+    header.wonRuns = SpreadOf([&] {
+        std::vector<double> won;
+        for (const LevelSummary& s : summaries) won.insert(won.end(), s.wonRunSeconds.begin(), s.wonRunSeconds.end());
+        return won;
+    }());
+    header.wholeGame = ids.size() == 50;
+    if (check && header.wholeGame) header.gameFailures = CheckGame(summaries);
+    failed = failed || !header.gameFailures.empty();
 
     std::error_code ec;
     fs::create_directories(out, ec);
-    ReportHeader header{firstPress, lastPress, step, seedList, settings.framing, seconds, jobs};
     try {
         WriteReport(reports, header, out);
     } catch (const std::exception& e) {
@@ -257,6 +276,10 @@ int main(int argc, char** argv) {
         std::printf("\n");
         for (const std::string& f : r.failures) std::printf("  FAIL %s\n", f.c_str());
     }
+    if (header.wonRuns.count)
+        std::printf("won runs of these levels: median %.1f s (%.1f-%.1f s)\n", header.wonRuns.median, header.wonRuns.min,
+                    header.wonRuns.max);
+    for (const std::string& f : header.gameFailures) std::printf("  FAIL %s\n", f.c_str());
     std::printf("%zu runs in %.1f s on %d workers; report: %s/report.md, report.json, report.png\n", specs.size(),
                 seconds, jobs, out.c_str());
 

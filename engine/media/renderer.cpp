@@ -258,6 +258,8 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         item.bump = HasKeyword(r->keywords, "_NORMALMAP") || (m && HasKeyword(m->keywords, "_NORMALMAP"));
         item.metal = HasKeyword(r->keywords, "_METAL") || (m && HasKeyword(m->keywords, "_METAL"));
         item.castShadows = r->castShadows;
+        item.twoSided = r->shape == MeshRenderer::Shape::Plane;
+        item.mirrored = glm::determinant(glm::mat3(item.model)) < 0;
         item.depth = glm::dot(Vec3(item.model[3]) - view.position, view.forward);
         // round shapes less than ~24 pixels across their radius lose nothing
         // with fewer facets; the shadow map always uses the coarse ones
@@ -423,9 +425,22 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
     }
+    // faces turned away are skipped: every shape is closed except the plane
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    bool viewMirrored = glm::determinant(glm::mat3(view.view)) < 0;
+    bool culling = true, clockwise = false;
     Shader* current = nullptr;
     for (const DrawItem& i : items) {
         if (!i.visible) continue;
+        if (culling == i.twoSided) {
+            culling = !i.twoSided;
+            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        }
+        if (bool cw = i.mirrored != viewMirrored; cw != clockwise) {
+            clockwise = cw;
+            glFrontFace(cw ? GL_CW : GL_CCW);
+        }
         unsigned mask = 0;
         int reaching = 0;
         for (int k = 0; k < pointCount; ++k)
@@ -454,6 +469,8 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     if (pass == Pass::Transparent) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

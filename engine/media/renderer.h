@@ -66,6 +66,8 @@ private:
         float flash;  // 0..1 towards white
         bool metal;
         bool castShadows;
+        bool twoSided;  // a plane, seen from either side
+        bool mirrored;  // a model turned inside out by a negative scale
         float depth;
         int sortingOrder;
         Vec3 centre;

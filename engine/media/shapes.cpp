@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vt::media {
 
@@ -89,11 +90,13 @@ MeshData Sphere(float radius, float halfStretch, int rings, int segments) {
 }
 
 
-// A triangle with its own flat normal (either winding: nothing is culled).
-void Tri(MeshData& m, Vec3 a, Vec3 b, Vec3 c) {
+// A triangle with its own flat normal, turned to face away from `inside`
+// (a point within the solid), whichever order the corners come in.
+void Tri(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 inside = Vec3(0)) {
     Vec3 n = glm::cross(b - a, c - a);
     float len = glm::length(n);
     n = len > 1e-9f ? n / len : Vec3(0, 1, 0);
+    if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) n = -n;
     auto base = static_cast<uint32_t>(m.vertices.size());
     m.vertices.push_back({a, n, {0, 0}});
     m.vertices.push_back({b, n, {1, 0}});
@@ -101,9 +104,9 @@ void Tri(MeshData& m, Vec3 a, Vec3 b, Vec3 c) {
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
 }
 
-void FlatQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-    Tri(m, a, b, c);
-    Tri(m, a, c, d);
+void FlatQuad(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside = Vec3(0)) {
+    Tri(m, a, b, c, inside);
+    Tri(m, a, c, d, inside);
 }
 
 // A faceted solid around y: an outline in the xz plane (star-shaped about
@@ -116,16 +119,17 @@ struct OutlinePoint {
 MeshData FanSolid(const std::vector<OutlinePoint>& outline, Vec2 centre, float centreHalf) {
     MeshData m;
     size_t n = outline.size();
+    Vec3 inside(centre.x, 0, centre.y);
     for (size_t i = 0; i < n; ++i) {
         const OutlinePoint& a = outline[i];
         const OutlinePoint& b = outline[(i + 1) % n];
         for (float side : {1.0f, -1.0f}) {
             Tri(m, Vec3(centre.x, side * centreHalf, centre.y), Vec3(a.xz.x, side * a.half, a.xz.y),
-                Vec3(b.xz.x, side * b.half, b.xz.y));
+                Vec3(b.xz.x, side * b.half, b.xz.y), inside);
         }
         if (a.half > 1e-4f || b.half > 1e-4f)
             FlatQuad(m, Vec3(a.xz.x, a.half, a.xz.y), Vec3(b.xz.x, b.half, b.xz.y), Vec3(b.xz.x, -b.half, b.xz.y),
-                     Vec3(a.xz.x, -a.half, a.xz.y));
+                     Vec3(a.xz.x, -a.half, a.xz.y), inside);
     }
     return m;
 }
@@ -174,10 +178,10 @@ MeshData AxeBlade() {
 
 MeshData Spike() {
     MeshData m;
-    Vec3 apex(0, 0.5f, 0);
+    Vec3 apex(0, 0.5f, 0), inside(0, -0.25f, 0);
     Vec3 c[4] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}};
-    for (int i = 0; i < 4; ++i) Tri(m, apex, c[i], c[(i + 1) % 4]);
-    FlatQuad(m, c[0], c[1], c[2], c[3]);
+    for (int i = 0; i < 4; ++i) Tri(m, apex, c[i], c[(i + 1) % 4], inside);
+    FlatQuad(m, c[0], c[1], c[2], c[3], inside);
     return m;
 }
 
@@ -231,9 +235,20 @@ MeshData Torus(int segments, int sides) {
     return m;
 }
 
-}  // namespace
+// Turns every triangle to wind counter-clockwise seen from the side its
+// corners' normals face, so the renderer can skip faces turned away.
+MeshData FacingOut(MeshData m) {
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vertex& a = m.vertices[m.indices[i]];
+        const Vertex& b = m.vertices[m.indices[i + 1]];
+        const Vertex& c = m.vertices[m.indices[i + 2]];
+        Vec3 facing = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(facing, a.normal + b.normal + c.normal) < 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
+    }
+    return m;
+}
 
-MeshData BuildShape(MeshRenderer::Shape shape, bool coarse) {
+MeshData Shape(MeshRenderer::Shape shape, bool coarse) {
     using S = MeshRenderer::Shape;
     int segments = coarse ? 10 : 24;
     int rings = coarse ? 6 : 16;
@@ -269,5 +284,9 @@ MeshData BuildShape(MeshRenderer::Shape shape, bool coarse) {
     }
     return Box();
 }
+
+}  // namespace
+
+MeshData BuildShape(MeshRenderer::Shape shape, bool coarse) { return FacingOut(Shape(shape, coarse)); }
 
 }  // namespace vt::media

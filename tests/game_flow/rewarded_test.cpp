@@ -33,8 +33,10 @@ TEST_P(RewardedVideo, LeavesExactlyOneHeart) {
     std::string script =
         Preset({{heartsKey, c.savedHearts}, {otherKey, 6}},
                {{"world", c.world}, {"save", "save"}, {"world2open", "world2open"}, {"personalizedads", "personalizedads"}}) +
-        PressEvery(30, 30, 1, true) + "320 click WatchVideoButton\n";
-    auto run = RunGame(script, {.frames = 480,
+        // The offer waits for its answer: the click comes late enough in wall
+        // time for the probe's answer, which the video's load waits for.
+        PressEvery(30, 30, 1, true) + "2000 click WatchVideoButton\n";
+    auto run = RunGame(script, {.frames = 2160,
                                 .contentDir = content.dir,
                                 .extraArgs = {"--setting", "probe.address=" + probe.Address("/probe"), "--setting",
                                               "ads.rewardedSeconds=1", "--setting", "ads.loadDelaySeconds=0.2", "--setting",

@@ -38,6 +38,9 @@ TEST(Bands, ABadFileIsAnErrorNamingItAndWhatIsWrong) {
         {"{\"world1\": [{\"level\": 2, \"min\": 0, \"max\": 140}]}", "expected 0 <= min <= max <= 100"},
         {"{\"world1\": [{\"level\": 2, \"min\": 0, \"max\": 40}, {\"level\": 2, \"min\": 0, \"max\": 50}]}",
          "world1[1]: level 2 has a band already"},
+        {"{\"world1\": [{\"level\": 2, \"min\": 0, \"max\": 40, \"enters\": 3}]}",
+         "world1[0]: \"enters\" names what enters at this level"},
+        {"{\"world1\": [{\"level\": 2, \"min\": 0, \"max\": 40, \"enters\": \"\"}]}", "\"enters\" names"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -55,11 +58,14 @@ TEST(Bands, ABadFileIsAnErrorNamingItAndWhatIsWrong) {
 
 TEST(Bands, GiveEachLevelItsOwn) {
     auto bands = levels::Bands::Read(WriteBands(
-        R"({"world1": [{"level": 1, "min": 80, "max": 100}], "world2": [{"level": 20, "min": 5, "max": 10}]})"));
+        R"({"world1": [{"level": 1, "min": 80, "max": 100}],
+            "world2": [{"level": 20, "min": 5, "max": 10, "enters": "saws"}]})"));
     ASSERT_NE(bands.Find({1, 0}), nullptr);
     EXPECT_EQ(bands.Find({1, 0})->min, 80);
+    EXPECT_EQ(bands.Find({1, 0})->enters, "");
     ASSERT_NE(bands.Find({2, 19}), nullptr);
     EXPECT_EQ(bands.Find({2, 19})->max, 10);
+    EXPECT_EQ(bands.Find({2, 19})->enters, "saws");
     EXPECT_EQ(bands.Find({1, 1}), nullptr);
 }
 

@@ -1,0 +1,129 @@
+// The built-in shapes are drawn with faces turned away from the camera
+// skipped, so every solid must be closed and wound counter-clockwise seen
+// from outside; a face wound the other way would vanish from the picture.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "engine/media/shapes.h"
+
+namespace {
+
+using vt::MeshRenderer;
+using vt::Vec3;
+using vt::media::BuildShape;
+using vt::media::MeshData;
+
+using Shape = MeshRenderer::Shape;
+
+struct Case {
+    Shape shape;
+    const char* name;
+};
+
+const Case kSolids[] = {
+    {Shape::Box, "Box"},           {Shape::Cylinder, "Cylinder"}, {Shape::Sphere, "Sphere"},
+    {Shape::Capsule, "Capsule"},   {Shape::Cone, "Cone"},         {Shape::Bevel, "Bevel"},
+    {Shape::SawBlade, "SawBlade"}, {Shape::Spike, "Spike"},       {Shape::AxeBlade, "AxeBlade"},
+    {Shape::Star, "Star"},         {Shape::Torus, "Torus"},
+};
+
+// corners are matched by place: round shapes repeat the seam's vertices
+using Key = std::tuple<long, long, long>;
+Key At(Vec3 p) {
+    return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+}
+
+Vec3 Corner(const MeshData& m, size_t i) { return m.vertices[m.indices[i]].position; }
+
+bool Degenerate(const MeshData& m, size_t t) {
+    return At(Corner(m, t)) == At(Corner(m, t + 1)) || At(Corner(m, t + 1)) == At(Corner(m, t + 2)) ||
+           At(Corner(m, t)) == At(Corner(m, t + 2));
+}
+
+// Every directed edge of a closed, consistently wound surface is met once
+// the other way round by its neighbour.
+int UnmatchedEdges(const MeshData& m) {
+    std::map<std::pair<Key, Key>, int> edges;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        if (Degenerate(m, t)) continue;
+        for (int k = 0; k < 3; ++k) {
+            Key a = At(Corner(m, t + k)), b = At(Corner(m, t + (k + 1) % 3));
+            ++edges[{a, b}];
+        }
+    }
+    int unmatched = 0;
+    for (const auto& [edge, count] : edges) {
+        auto back = edges.find({edge.second, edge.first});
+        if (back == edges.end() || back->second != count) ++unmatched;
+    }
+    return unmatched;
+}
+
+// The volume enclosed, positive when the faces wind outward.
+double SignedVolume(const MeshData& m) {
+    double v = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+        v += glm::dot(Corner(m, t), glm::cross(Corner(m, t + 1), Corner(m, t + 2))) / 6.0;
+    return v;
+}
+
+TEST(Shapes, EverySolidIsClosedAndWoundOutward) {
+    for (const Case& c : kSolids)
+        for (bool coarse : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (coarse ? " (coarse)" : ""));
+            MeshData m = BuildShape(c.shape, coarse);
+            ASSERT_FALSE(m.indices.empty());
+            EXPECT_EQ(UnmatchedEdges(m), 0) << "an open or inconsistently wound edge";
+            EXPECT_GT(SignedVolume(m), 0.05) << "the faces wind inward";
+        }
+}
+
+TEST(Shapes, EveryFaceWindsTheWayItsNormalsPoint) {
+    // lighting uses the normals, culling uses the winding: they must agree
+    for (const Case& c : kSolids) {
+        SCOPED_TRACE(c.name);
+        MeshData m = BuildShape(c.shape);
+        int wrong = 0;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            if (Degenerate(m, t)) continue;
+            Vec3 facing = glm::cross(Corner(m, t + 1) - Corner(m, t), Corner(m, t + 2) - Corner(m, t));
+            Vec3 normals = m.vertices[m.indices[t]].normal + m.vertices[m.indices[t + 1]].normal +
+                           m.vertices[m.indices[t + 2]].normal;
+            if (glm::dot(facing, normals) <= 0) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(Shapes, VolumesMatchTheContactSizes) {
+    // a face flipped inward would take its share away from the enclosed volume
+    const double pi = 3.14159265358979;
+    const std::pair<Shape, double> kExpected[] = {
+        {Shape::Box, 1.0},
+        {Shape::Sphere, pi / 6},
+        {Shape::Cylinder, pi * 0.25 * 2},
+        {Shape::Capsule, pi / 6 + pi * 0.25},
+        {Shape::Cone, pi * 0.25 / 3},
+    };
+    for (const auto& [shape, volume] : kExpected) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        EXPECT_NEAR(SignedVolume(BuildShape(shape)), volume, volume * 0.04);
+    }
+}
+
+TEST(Shapes, ThePlaneIsOneQuadFacingUp) {
+    MeshData m = BuildShape(Shape::Plane);
+    ASSERT_EQ(m.indices.size(), 6u);
+    for (size_t t = 0; t < 6; t += 3) {
+        Vec3 facing = glm::cross(Corner(m, t + 1) - Corner(m, t), Corner(m, t + 2) - Corner(m, t));
+        EXPECT_GT(facing.y, 0);
+    }
+}
+
+}  // namespace

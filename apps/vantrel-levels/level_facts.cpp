@@ -61,6 +61,7 @@ void Walk(const Json& node, const Json* owner, LevelFacts& facts) {
     }
     const std::string tag = node.value("tag", "");
     if (tag == "coin" || tag == "key") AddOnce(facts.variants, tag);
+    if (!tag.empty()) AddOnce(facts.tags, tag);
     if (Component(node, "ObstacleManager")) facts.randomPicks = true;
     if (HasVolume(node) && KillingTag(tag)) {
         const Json& named = owner ? *owner : node;

@@ -26,6 +26,7 @@ struct LevelFacts {
     // The kind and variant flags of each obstacle above.
     std::map<std::string, std::vector<std::string>> flagsOf;
     bool randomPicks = false;  // an activation-pattern owner may pick between layouts
+    std::vector<std::string> tags;  // every tag its nodes carry
 };
 
 // The level's template as the scene's `LevelGenerator` lists it. Throws

@@ -113,6 +113,10 @@ std::vector<std::string> CheckLevel(const LevelSummary& s, bool framing) {
     if (s.runSeconds.count && (s.runSeconds.min < kShortestWonRun || s.runSeconds.max > kLongestWonRun))
         out.push_back(name + ": won runs last " + Seconds(s.runSeconds.min) + " to " + Seconds(s.runSeconds.max) +
                       " (8-30 s)");
+    for (const WhatIf& w : s.whatIfs)
+        if (w.compared && !w.changed)
+            out.push_back(name + ": without its " + Plural(w.tag) + " no outcome changes (" +
+                          std::to_string(w.compared) + " press moments)");
     if (s.unfinished)
         out.push_back(name + ": " + std::to_string(s.unfinished) + " runs had no outcome (" + s.firstError + ")");
     if (framing && s.framingMeasured) {

@@ -10,6 +10,7 @@
 #include "apps/vantrel-levels/bands.h"
 #include "apps/vantrel-levels/level_facts.h"
 #include "apps/vantrel-levels/run_result.h"
+#include "apps/vantrel-levels/what_if.h"
 
 namespace vt::levels {
 
@@ -54,6 +55,7 @@ struct LevelSummary {
     FramingTally framing;      // summed over every run
     int framingRunsWithNearPlane = 0;
     std::optional<Band> band;
+    std::vector<WhatIf> whatIfs;  // the level without its switches, without its keys
 
     double FramedShare() const {
         return framing.slowFrames ? static_cast<double>(framing.framedFrames) / framing.slowFrames : 1.0;

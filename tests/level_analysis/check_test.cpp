@@ -101,6 +101,23 @@ TEST_F(CheckOnAFixtureLevel, NamesTheLevelTheBandAndTheObstacle) {
         EXPECT_TRUE(std::filesystem::exists(run.out + "/" + file)) << file;
 }
 
+TEST_F(CheckOnAFixtureLevel, NamesAKeyThatDecidesNothing) {
+    // a key beside the road, never touched
+    json wall = Volume("obstacle", {9, 1, 20}, {1, 2, 1}, {{{"type", "Obstacle"}}});
+    wall["name"] = "wall";
+    json key = Volume("key", {-9, 1, 24});
+    key["name"] = "spare";
+    content.SetLevel("w1_level01", {wall, key});
+    std::string bands = WriteBands(R"({"world1": [{"level": 1, "min": 0, "max": 100}]})");
+    auto run = RunLevels({"--content", content.dir, "--levels", "w1:1", "--first", "1", "--last", "9", "--step", "4",
+                          "--check", "--bands", bands, "--jobs", "2"});
+    EXPECT_EQ(run.exitCode, 1) << run.output << run.errorOutput;
+    EXPECT_NE(run.output.find("w1-01: without its keys no outcome changes (1 press moments)"), std::string::npos)
+        << run.output;
+    ASSERT_TRUE(run.report.is_object()) << run.errorOutput;
+    EXPECT_EQ(run.report["levels"][0]["whatIf"], (json::array({{{"without", "key"}, {"compared", 1}, {"changed", 0}}})));
+}
+
 TEST_F(CheckOnAFixtureLevel, WithoutItsBandsFileStopsNamingIt) {
     auto run = RunLevels({"--content", content.dir, "--levels", "w1:1", "--last", "2", "--check", "--bands",
                           "/nonexistent/bands.json"});

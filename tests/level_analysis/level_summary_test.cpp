@@ -112,6 +112,16 @@ TEST(LevelSummary, NeighboursLieAtMostFifteenPointsApartUnlessSomethingNewEnters
     }
 }
 
+TEST(LevelSummary, CheckNamesSwitchesAndKeysThatDecideNothing) {
+    LevelSummary s = Share(4, 10);
+    s.whatIfs = {{"switch", 5, 0}, {"key", 5, 2}, {"key", 0, 0}};
+    std::vector<std::string> without;
+    for (const std::string& f : CheckLevel(s, false))
+        if (f.find("without") != std::string::npos) without.push_back(f);
+    EXPECT_EQ(without, std::vector<std::string>{"w1-05: without its switches no outcome changes (5 press moments)"})
+        << "keys that changed 2 moments decide something; none compared says nothing";
+}
+
 TEST(LevelSummary, CheckHoldsEveryLevelAboveFivePercent) {
     LevelSummary s = Share(4, 0);
     EXPECT_EQ(CheckLevel(s, false)[0], "w1-05: 0 % of press moments win (at least 5 %)");

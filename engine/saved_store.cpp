@@ -198,6 +198,16 @@ struct SavedStore::Backend {
                 rc != SQLITE_OK)
                 return failure(rc);
             if (table != kCreateSchema) return OpenFailure{true, "its table of saved values is missing or malformed"};
+            // The game makes no triggers and no indexes of its own on the
+            // table: either could undo or refuse the writes.
+            int64_t extra = 0;
+            if (int rc = QueryInt(db,
+                                  "SELECT count(*) FROM sqlite_schema WHERE type = 'trigger'"
+                                  " OR (tbl_name = 'saved_values' AND name <> 'saved_values')",
+                                  extra);
+                rc != SQLITE_OK)
+                return failure(rc);
+            if (extra != 0) return OpenFailure{true, "it holds triggers or indexes the game does not make"};
         }
 
         if (!readOnly) {

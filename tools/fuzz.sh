@@ -91,8 +91,10 @@ for name in "${names[@]}"; do
     (cd "$log.d" && "$root/$bin" "${args[@]}" "$root/$corpus" "$root/build-fuzz/seeds/$name") >"$log" 2>&1 || status=$?
     # with several jobs a crash shows in the findings, not in the status
     if [ "$(ls "$findings" | wc -l)" -ne "$before" ] && [ $status -eq 0 ]; then status=1; fi
+    # libFuzzer copies each job's log into the main one as the job ends: count one or the other
     job_logs=("$log.d"/fuzz-*.log)
-    runs=$(awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }' "$log" "${job_logs[@]}")
+    [ ${#job_logs[@]} -eq 0 ] && job_logs=("$log")
+    runs=$(awk '/^stat::number_of_executed_units:/ { n += $2 } END { print n + 0 }' "${job_logs[@]}")
     total=$((total + runs))
     if [ $status -ne 0 ]; then
         echo "fuzz: $name: FAILED after $runs executions (status $status); input in $findings/, log $log"

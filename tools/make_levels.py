@@ -1116,7 +1116,7 @@ def world2():
     # 20: the finale: switch and saw, hammer, press and two sliding keys released in turn (route order 5)
     L.append(([
         *coins("lead", 10, 16, 2.0),
-        switch("w1w", 20, "w1"), saw("w1", 26.0, start="Left", speed=5.0, go="goRight", enabled=False),
+        switch("w1w", 18, "w1"), saw("w1", 26.0, start="Left", speed=6.0, go="goRight", enabled=False),
         coin("coin26_5", 26.5),
         swing("h1", 33, speed=70.0, start=43.9, falling=True, enabled=False),
         coin("coin37", 37),
@@ -1143,10 +1143,30 @@ BANDS = {
 }
 
 
+# The levels where something new enters alone, easier than the level before;
+# elsewhere neighbours of a world lie at most 15 points of share apart, and
+# vantrel-levels --check holds them to it.
+ENTERS = {
+    "world1": {1: "sliding blocks", 4: "windmills", 6: "vertical slabs", 8: "swinging hammers",
+               10: "the throwing star", 12: "pressing hammers", 14: "diagonal sliders", 16: "windmills on rails",
+               18: "the electric henge", 20: "pendulum hammers", 22: "the trap door", 24: "chainsaws",
+               26: "spinning axes", 28: "bumpers"},
+    "world2": {1: "keys and the gate", 4: "timber saws", 7: "saws from the middle and going left",
+               8: "the switch", 12: "the sliding switch"},
+}
+
+
 def bands():
     assert len(BANDS["world1"]) == 30 and len(BANDS["world2"]) == 20, "a band for every level"
-    return {world: [{"level": i, "min": lo, "max": hi} for i, (lo, hi) in enumerate(rows, start=1)]
-            for world, rows in BANDS.items()}
+    out = {}
+    for world, rows in BANDS.items():
+        out[world] = []
+        for i, (lo, hi) in enumerate(rows, start=1):
+            band = {"level": i, "min": lo, "max": hi}
+            if i in ENTERS[world]:
+                band["enters"] = ENTERS[world][i]
+            out[world].append(band)
+    return out
 
 
 def build():

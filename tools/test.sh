@@ -12,4 +12,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 # the fuzzers, a few seconds each (longer runs: tools/fuzz.sh SECONDS)
-FUZZ_BUILD_JOBS="$jobs" tools/fuzz.sh 5 content_loader script_parser settings remote_config
+FUZZ_BUILD_JOBS="$jobs" tools/fuzz.sh 5 content_loader script_parser settings remote_config saved_file

@@ -35,7 +35,13 @@ Bands Bands::Read(const std::string& path) {
             if (level < 1 || level > levels)
                 fail(where + ": level " + std::to_string(level) + " is outside 1-" + std::to_string(levels));
             if (min < 0 || max > 100 || min > max) fail(where + ": expected 0 <= min <= max <= 100");
-            if (!bands.bands_.emplace(std::make_pair(world, level - 1), Band{min, max}).second)
+            std::string enters;
+            if (b.contains("enters")) {
+                if (!b["enters"].is_string() || b["enters"].get<std::string>().empty())
+                    fail(where + ": \"enters\" names what enters at this level (a non-empty text)");
+                enters = b["enters"].get<std::string>();
+            }
+            if (!bands.bands_.emplace(std::make_pair(world, level - 1), Band{min, max, enters}).second)
                 fail(where + ": level " + std::to_string(level) + " has a band already");
         }
     }

@@ -2,6 +2,8 @@
 // The designed difficulty curve: for every level the band its share of
 // winning press moments must lie in, in percent. The file is JSON:
 //   {"world1": [{"level": 1, "min": 80, "max": 100}, ...], "world2": [...]}
+// A level where something new enters alone (easier than the level before
+// it) says what: {"level": 4, "min": 67, "max": 77, "enters": "windmills"}.
 
 #include <map>
 #include <string>
@@ -13,6 +15,7 @@ namespace vt::levels {
 struct Band {
     double min = 0;  // percent
     double max = 100;
+    std::string enters;  // what enters alone here; empty when nothing new does
 };
 
 class Bands {

@@ -36,24 +36,41 @@ void AddOnce(std::vector<std::string>& list, const std::string& item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
+// The kind and variant flags an `Obstacle` sets.
+std::vector<std::string> FlagsOf(const Json& obstacle) {
+    std::vector<std::string> flags;
+    for (const std::string& k : ObstacleKinds())
+        if (obstacle.value(k, false)) flags.push_back(k);
+    for (const std::string& v : kVariants)
+        if (obstacle.value(v, false)) flags.push_back(v);
+    return flags;
+}
+
+bool IsKind(const std::string& flag) {
+    const auto& kinds = ObstacleKinds();
+    return std::find(kinds.begin(), kinds.end(), flag) != kinds.end();
+}
+
 // `owner`: the nearest node above (or this one) with an `Obstacle`, as the
 // character's contacts find it.
 void Walk(const Json& node, const Json* owner, LevelFacts& facts) {
     if (!node.is_object()) return;
-    const Json* obstacle = Component(node, "Obstacle");
-    if (obstacle) {
+    if (const Json* obstacle = Component(node, "Obstacle")) {
         owner = &node;
-        for (const std::string& k : ObstacleKinds())
-            if (obstacle->value(k, false)) AddOnce(facts.kinds, k);
-        for (const std::string& v : kVariants)
-            if (obstacle->value(v, false)) AddOnce(facts.variants, v);
+        for (const std::string& flag : FlagsOf(*obstacle)) AddOnce(IsKind(flag) ? facts.kinds : facts.variants, flag);
     }
     const std::string tag = node.value("tag", "");
     if (tag == "coin" || tag == "key") AddOnce(facts.variants, tag);
+    if (!tag.empty()) AddOnce(facts.tags, tag);
     if (Component(node, "ObstacleManager")) facts.randomPicks = true;
     if (HasVolume(node) && KillingTag(tag)) {
         const Json& named = owner ? *owner : node;
-        if (named.value("tag", "") != "last") AddOnce(facts.obstacles, NameOf(named));
+        if (named.value("tag", "") != "last") {
+            AddOnce(facts.obstacles, NameOf(named));
+            std::vector<std::string>& flags = facts.flagsOf[NameOf(named)];
+            if (const Json* o = Component(named, "Obstacle"))
+                for (const std::string& flag : FlagsOf(*o)) AddOnce(flags, flag);
+        }
     }
     if (auto children = node.find("children"); children != node.end() && children->is_array())
         for (const Json& child : *children) Walk(child, owner, facts);
@@ -94,6 +111,15 @@ const std::vector<std::string>& ObstacleKinds() {
         "shurikenRotation", "pressHammer", "rotatingChainsaw", "electricHenge", "sawMode",
         "switchConditon", "spinningAxe",  "bumperSmash",      "gateCondition"};
     return kinds;
+}
+
+const std::vector<std::string>& ObstacleVariants() {
+    static const std::vector<std::string> variants = [] {
+        std::vector<std::string> v = kVariants;
+        v.insert(v.end(), {"coin", "key"});
+        return v;
+    }();
+    return variants;
 }
 
 LevelFacts ReadLevelFacts(const Content& content, const LevelId& level) {

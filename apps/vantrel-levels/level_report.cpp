@@ -53,6 +53,19 @@ nlohmann::json LayoutsJson(const Layouts& layouts) {
     return out;
 }
 
+nlohmann::json WhatIfJson(const std::vector<WhatIf>& whatIfs) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const WhatIf& w : whatIfs) out.push_back({{"without", w.tag}, {"compared", w.compared}, {"changed", w.changed}});
+    return out;
+}
+
+std::string WhatIfText(const std::vector<WhatIf>& whatIfs) {
+    std::vector<std::string> parts;
+    for (const WhatIf& w : whatIfs)
+        parts.push_back("without " + Plural(w.tag) + " " + std::to_string(w.changed) + "/" + std::to_string(w.compared));
+    return parts.empty() ? "-" : Join(parts);
+}
+
 nlohmann::json LevelJson(const LevelReport& l) {
     const LevelSummary& s = l.summary;
     nlohmann::json seeds = nlohmann::json::array();
@@ -80,8 +93,10 @@ nlohmann::json LevelJson(const LevelReport& l) {
                         {"deathsByObstacle", s.deathsByObstacle},
                         {"deathVariants", s.deathVariants},
                         {"unfinished", s.unfinished},
+                        {"whatIf", WhatIfJson(s.whatIfs)},
                         {"failures", l.failures}};
     j["band"] = s.band ? nlohmann::json{{"min", s.band->min}, {"max", s.band->max}} : nlohmann::json();
+    if (s.band && !s.band->enters.empty()) j["band"]["enters"] = s.band->enters;
     if (s.framingMeasured)
         j["framing"] = {{"slowFrames", s.framing.slowFrames},
                         {"framedFrames", s.framing.framedFrames},
@@ -108,7 +123,9 @@ void WriteReport(const std::vector<LevelReport>& levels, const ReportHeader& hea
                              {"seeds", header.seeds},
                              {"framing", header.framing},
                              {"seconds", header.seconds},
-                             {"workers", header.workers}};
+                             {"workers", header.workers},
+                             {"wonRunSeconds", SpreadJson(header.wonRuns)}};
+    if (header.wholeGame) report["gameFailures"] = header.gameFailures;
     report["levels"] = nlohmann::json::array();
     for (const LevelReport& l : levels) report["levels"].push_back(LevelJson(l));
     WriteFile(folder + "/report.json", report.dump(1) + "\n");
@@ -121,9 +138,9 @@ void WriteReport(const std::vector<LevelReport>& levels, const ReportHeader& hea
     md << "; a level whose random picks give different layouts on those seeds plays one seed per layout and"
           " shows the lowest share.\n\n";
     md << "| level | share | band | longest window (frames) | kinds | obstacles | won run s: median (min-max) | "
-          "slow motion s: median (min-max) | deaths per obstacle | death variants |";
+          "slow motion s: median (min-max) | deaths per obstacle | death variants | outcomes changed |";
     if (header.framing) md << " framed | near plane (frames) |";
-    md << " check |\n|---|---|---|---|---|---|---|---|---|---|";
+    md << " check |\n|---|---|---|---|---|---|---|---|---|---|---|";
     if (header.framing) md << "---|---|";
     md << "---|\n";
     for (const LevelReport& l : levels) {
@@ -132,12 +149,16 @@ void WriteReport(const std::vector<LevelReport>& levels, const ReportHeader& hea
            << (s.band ? Fixed(s.band->min, 0) + "-" + Fixed(s.band->max, 0) + " %" : std::string("-")) << " | "
            << s.lowest.longestWindow << " | " << Join(s.facts.kinds) << " | " << s.facts.obstacles.size() << " | "
            << SpreadText(s.runSeconds) << " | " << SpreadText(s.slowSeconds) << " | " << Deaths(s) << " | "
-           << Variants(s) << " |";
+           << Variants(s) << " | " << WhatIfText(s.whatIfs) << " |";
         if (header.framing)
             md << " " << (s.framingMeasured ? Fixed(s.FramedShare() * 100, 0) + " %" : std::string("-")) << " | "
                << s.framing.nearPlaneFrames << " |";
         md << " " << (l.failures.empty() ? std::string("ok") : Join(l.failures, "; ")) << " |\n";
     }
+    md << "\nWon runs of these levels: " << SpreadText(header.wonRuns) << " s (median (min-max)).\n";
+    if (header.wholeGame)
+        md << "Whole game: " << (header.gameFailures.empty() ? std::string("ok") : Join(header.gameFailures, "; "))
+           << ".\n";
     WriteFile(folder + "/report.md", md.str());
     WritePlot(levels, folder + "/report.png");
 }

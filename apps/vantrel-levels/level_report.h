@@ -16,6 +16,9 @@ struct ReportHeader {
     bool framing = false;
     double seconds = 0;  // time the sweep took
     int workers = 1;
+    Spread wonRuns;                         // every won run of the levels swept
+    bool wholeGame = false;                 // every level of both worlds was swept
+    std::vector<std::string> gameFailures;  // what --check found over the whole game
 };
 
 struct LevelReport {

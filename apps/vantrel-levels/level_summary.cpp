@@ -1,11 +1,10 @@
 #include "apps/vantrel-levels/level_summary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace vt::levels {
-
-namespace {
 
 Spread SpreadOf(std::vector<double> values) {
     Spread s;
@@ -18,6 +17,8 @@ Spread SpreadOf(std::vector<double> values) {
     s.median = values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
     return s;
 }
+
+namespace {
 
 std::string Percent(double share) {
     char buf[16];
@@ -85,6 +86,7 @@ LevelSummary Summarise(const LevelId& level, const LevelFacts& facts, const std:
         s.lowest = *std::min_element(s.seeds.begin(), s.seeds.end(),
                                      [](const SeedShare& a, const SeedShare& b) { return a.share < b.share; });
     s.runSeconds = SpreadOf(runSeconds);
+    s.wonRunSeconds = std::move(runSeconds);
     s.slowSeconds = SpreadOf(slowSeconds);
     return s;
 }
@@ -100,6 +102,9 @@ std::vector<std::string> CheckLevel(const LevelSummary& s, bool framing) {
                       Percent(s.lowest.share).c_str(), s.lowest.seed, s.band->min, s.band->max);
         out.push_back(name + buf);
     }
+    if (s.seeds.size() && s.lowest.share < kLowestShare)
+        out.push_back(name + ": " + Percent(s.lowest.share) + " of press moments win (at least " +
+                      Percent(kLowestShare) + ")");
     if (s.lowest.longestWindow < kNarrowestWindow)
         out.push_back(name + ": its longest winning window is " + std::to_string(s.lowest.longestWindow) +
                       " frames (at least " + std::to_string(kNarrowestWindow) + ")");
@@ -108,6 +113,10 @@ std::vector<std::string> CheckLevel(const LevelSummary& s, bool framing) {
     if (s.runSeconds.count && (s.runSeconds.min < kShortestWonRun || s.runSeconds.max > kLongestWonRun))
         out.push_back(name + ": won runs last " + Seconds(s.runSeconds.min) + " to " + Seconds(s.runSeconds.max) +
                       " (8-30 s)");
+    for (const WhatIf& w : s.whatIfs)
+        if (w.compared && !w.changed)
+            out.push_back(name + ": without its " + Plural(w.tag) + " no outcome changes (" +
+                          std::to_string(w.compared) + " press moments)");
     if (s.unfinished)
         out.push_back(name + ": " + std::to_string(s.unfinished) + " runs had no outcome (" + s.firstError + ")");
     if (framing && s.framingMeasured) {
@@ -118,6 +127,51 @@ std::vector<std::string> CheckLevel(const LevelSummary& s, bool framing) {
             out.push_back(name + ": the near plane cuts something in " + std::to_string(s.framing.nearPlaneFrames) +
                           " frames (" + s.framing.firstNearPlane + ")");
     }
+    return out;
+}
+
+std::vector<std::string> CheckStep(const LevelSummary& before, const LevelSummary& s) {
+    if (s.band && !s.band->enters.empty()) return {};
+    const double points = std::abs(s.lowest.share - before.lowest.share) * 100;
+    if (points <= kNeighbourStep + 1e-9) return {};  // shares are ratios: 0.5 - 0.35 is not quite 0.15
+    char buf[200];
+    std::snprintf(buf, sizeof buf, ": %.0f points from %s (at most %.0f where nothing new enters)", points,
+                  before.level.Name().c_str(), kNeighbourStep);
+    return {s.level.Name() + buf};
+}
+
+std::vector<std::string> CheckGame(const std::vector<LevelSummary>& levels) {
+    std::vector<std::string> out;
+    std::vector<double> won;
+    for (const LevelSummary& s : levels) won.insert(won.end(), s.wonRunSeconds.begin(), s.wonRunSeconds.end());
+    const Spread runs = SpreadOf(won);
+    if (runs.count && runs.median > kLongestMedianWonRun)
+        out.push_back("game: the median won run lasts " + Seconds(runs.median) + " (at most " +
+                      Seconds(kLongestMedianWonRun) + ")");
+    std::vector<std::string> flags = ObstacleKinds();
+    flags.insert(flags.end(), ObstacleVariants().begin(), ObstacleVariants().end());
+    for (const std::string& flag : flags) {
+        bool placed = false, onKiller = false, kills = false;
+        for (const LevelSummary& s : levels) {
+            const auto& used = s.facts.kinds;
+            const auto& variants = s.facts.variants;
+            placed = placed || std::find(used.begin(), used.end(), flag) != used.end() ||
+                     std::find(variants.begin(), variants.end(), flag) != variants.end();
+            for (const auto& [obstacle, its] : s.facts.flagsOf) {
+                if (std::find(its.begin(), its.end(), flag) == its.end()) continue;
+                onKiller = true;
+                auto deaths = s.deathsByObstacle.find(obstacle);
+                kills = kills || (deaths != s.deathsByObstacle.end() && deaths->second > 0);
+            }
+        }
+        if (!placed)
+            out.push_back("game: no level places '" + flag + "'");
+        else if (onKiller && !kills)
+            out.push_back("game: no obstacle with '" + flag + "' kills in any level");
+    }
+    bool knifeDeath = false;
+    for (const LevelSummary& s : levels) knifeDeath = knifeDeath || s.deathVariants.count("knife");
+    if (!knifeDeath) out.push_back("game: no run dies the knife death (the character in pieces)");
     return out;
 }
 

@@ -20,6 +20,7 @@
 #include "apps/vantrel-levels/level_facts.h"
 #include "apps/vantrel-levels/level_report.h"
 #include "apps/vantrel-levels/sweep_pool.h"
+#include "apps/vantrel-levels/what_if.h"
 #include "engine/content.h"
 #include "engine/demo_moment.h"
 #include "engine/engine.h"
@@ -221,6 +222,41 @@ int main(int argc, char** argv) {
         std::cerr << "vantrel-levels: " << e.what() << "\n";
         return 2;
     }
+    // --check: the levels again without their switches, and without their
+    // keys, on every fourth press moment, to see that they decide something
+    std::vector<std::vector<WhatIf>> whatIfs(ids.size());
+    size_t whatIfRuns = 0;
+    if (check) {
+        RunSettings plain = settings;
+        plain.framing = false;
+        for (const std::string& tag : DecidingTags()) {
+            std::vector<RunSpec> without;
+            for (size_t l = 0; l < ids.size(); ++l) {
+                const auto& tags = facts[l].tags;
+                if (std::find(tags.begin(), tags.end(), tag) == tags.end()) continue;
+                for (int f = firstPress; f <= lastPress; f += step * 4)
+                    without.push_back({ids[l], f, layouts[l].begin()->first, Route::Restart});
+            }
+            if (without.empty()) continue;
+            whatIfRuns += without.size();
+            std::vector<RunResult> played;
+            try {
+                played = PlayAll(WithoutTag(*content, tag), without, plain, jobs,
+                                 [&](size_t d, size_t t) { progress.Update(d, t); });
+            } catch (const std::exception& e) {
+                std::cerr << "vantrel-levels: " << e.what() << "\n";
+                return 2;
+            }
+            for (size_t l = 0; l < ids.size(); ++l) {
+                std::vector<RunResult> own, other;
+                for (size_t i = 0; i < demoFirst; ++i)
+                    if (specs[i].level == ids[l]) own.push_back(results[i]);
+                for (const RunResult& r : played)
+                    if (r.spec.level == ids[l]) other.push_back(r);
+                if (!other.empty()) whatIfs[l].push_back(Compare(tag, own, other));
+            }
+        }
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     std::vector<LevelReport> reports;
@@ -231,16 +267,36 @@ int main(int argc, char** argv) {
             if (specs[i].level == ids[l]) report.runs.push_back(results[i]);
         report.summary = Summarise(ids[l], facts[l], report.runs, step);
         report.summary.layouts = layouts[l];
+        report.summary.whatIfs = whatIfs[l];
         if (bands)
             if (const Band* b = bands->Find(ids[l])) report.summary.band = *b;
         if (check) report.failures = CheckLevel(report.summary, settings.framing);
-        failed = failed || !report.failures.empty();
         reports.push_back(std::move(report));
     }
+    std::vector<LevelSummary> summaries;
+    for (LevelReport& r : reports) {
+        const LevelId& id = r.summary.level;
+        auto before = std::find_if(reports.begin(), reports.end(), [&](const LevelReport& o) {
+            return o.summary.level == LevelId{id.world, id.index - 1};
+        });
+        if (check && before != reports.end())
+            for (std::string& f : CheckStep(before->summary, r.summary)) r.failures.push_back(std::move(f));
+        failed = failed || !r.failures.empty();
+        summaries.push_back(r.summary);
+    }
+    // the whole game's rules, when the sweep holds every level of both worlds
+    ReportHeader header{firstPress, lastPress, step, seedList, settings.framing, seconds, jobs};
+    header.wonRuns = SpreadOf([&] {
+        std::vector<double> won;
+        for (const LevelSummary& s : summaries) won.insert(won.end(), s.wonRunSeconds.begin(), s.wonRunSeconds.end());
+        return won;
+    }());
+    header.wholeGame = ids.size() == 50;
+    if (check && header.wholeGame) header.gameFailures = CheckGame(summaries);
+    failed = failed || !header.gameFailures.empty();
 
     std::error_code ec;
     fs::create_directories(out, ec);
-    ReportHeader header{firstPress, lastPress, step, seedList, settings.framing, seconds, jobs};
     try {
         WriteReport(reports, header, out);
     } catch (const std::exception& e) {
@@ -257,8 +313,14 @@ int main(int argc, char** argv) {
         std::printf("\n");
         for (const std::string& f : r.failures) std::printf("  FAIL %s\n", f.c_str());
     }
-    std::printf("%zu runs in %.1f s on %d workers; report: %s/report.md, report.json, report.png\n", specs.size(),
-                seconds, jobs, out.c_str());
+    if (header.wonRuns.count)
+        std::printf("won runs of these levels: median %.1f s (%.1f-%.1f s)\n", header.wonRuns.median, header.wonRuns.min,
+                    header.wonRuns.max);
+    for (const std::string& f : header.gameFailures) std::printf("  FAIL %s\n", f.c_str());
+    std::printf("%zu runs", specs.size());
+    if (whatIfRuns) std::printf(" (and %zu without switches or keys)", whatIfRuns);
+    std::printf(" in %.1f s on %d workers; report: %s/report.md, report.json, report.png\n", seconds, jobs,
+                out.c_str());
 
     if (!demoPath.empty()) {
         std::vector<RunResult> demoRuns(results.begin() + static_cast<long>(demoFirst), results.end());

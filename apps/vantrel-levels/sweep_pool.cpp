@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,31 @@ bool WriteAll(int fd, const std::string& text) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Backs the worker's heap with 2 MB pages where the kernel can. Every run is
+// a fork: the kernel copies one page-table entry per page of the worker and
+// write-protects it, so after each run the worker's own writes fault again
+// page by page. With 2 MB pages that is one entry, and one fault, for every
+// 512 small pages. Only what is mapped now is collapsed (a run's fresh
+// allocations stay small pages, cheap to zero); a kernel without it
+// (EINVAL) just keeps small pages.
+void CollapseHeapIntoHugePages() {
+    // Linux's value; glibc's <sys/mman.h> does not name it yet
+    constexpr int kMadvCollapse = 25;
+    constexpr unsigned long kHugePage = 2ul << 20;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long from = 0, to = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &from, &to, perms) != 3) continue;
+        // malloc's heap only: a sanitizer's shadow is anonymous too, terabytes
+        // of it, and must stay sparse
+        if (line.find("[heap]") == std::string::npos || std::strcmp(perms, "rw-p") != 0 || to - from < kHugePage)
+            continue;
+        madvise(reinterpret_cast<void*>(from), to - from, kMadvCollapse);
+    }
 }
 
 // Runs of one level, seed and route, by press frame: one session plays the
@@ -80,6 +107,7 @@ RunResult Failed(const RunSpec& spec, const std::string& why) {
         std::optional<LevelSession> session;
         try {
             session.emplace(content, jobs[runs.front()]);
+            CollapseHeapIntoHugePages();
         } catch (const std::exception& e) {
             for (size_t i : runs) Send(out, i, Failed(jobs[i], e.what()));
             continue;

@@ -268,6 +268,28 @@ TEST_F(SavedStoreTest, ABadFileIsSetAsideAndPlayGoesOnWithAFreshOne) {
                                " ('level', 0, 99999999999), ('world', 7, x'00ff');"
                                " PRAGMA application_id = 1448366678; PRAGMA user_version = 1;");
          }},
+        {"our table with a check that turns integers down",
+         [](const std::string& p) {
+             MakeStoreFile(p, 3);
+             MakeSqliteFile(p, "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, 'type = 0',"
+                               " 'type = 5') WHERE name = 'saved_values';");
+         }},
+        {"a trigger that forgets every write",
+         [](const std::string& p) {
+             MakeStoreFile(p, 3);
+             MakeSqliteFile(p, "CREATE TRIGGER forget AFTER INSERT ON saved_values BEGIN DELETE FROM saved_values; END;");
+         }},
+        {"a trigger on another table that writes the saved values",
+         [](const std::string& p) {
+             MakeStoreFile(p, 3);
+             MakeSqliteFile(p, "CREATE TABLE scores(value INTEGER); CREATE TRIGGER t AFTER INSERT ON scores"
+                               " BEGIN DELETE FROM saved_values; END;");
+         }},
+        {"an index that refuses two equal values",
+         [](const std::string& p) {
+             MakeStoreFile(p, 3);
+             MakeSqliteFile(p, "CREATE UNIQUE INDEX one_each ON saved_values(value);");
+         }},
     };
     for (const BadFileCase& c : cases) {
         SCOPED_TRACE(c.name);

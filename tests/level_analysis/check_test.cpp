@@ -38,6 +38,9 @@ TEST(Bands, ABadFileIsAnErrorNamingItAndWhatIsWrong) {
         {"{\"world1\": [{\"level\": 2, \"min\": 0, \"max\": 140}]}", "expected 0 <= min <= max <= 100"},
         {"{\"world1\": [{\"level\": 2, \"min\": 0, \"max\": 40}, {\"level\": 2, \"min\": 0, \"max\": 50}]}",
          "world1[1]: level 2 has a band already"},
+        {"{\"world1\": [{\"level\": 2, \"min\": 0, \"max\": 40, \"enters\": 3}]}",
+         "world1[0]: \"enters\" names what enters at this level"},
+        {"{\"world1\": [{\"level\": 2, \"min\": 0, \"max\": 40, \"enters\": \"\"}]}", "\"enters\" names"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -55,11 +58,14 @@ TEST(Bands, ABadFileIsAnErrorNamingItAndWhatIsWrong) {
 
 TEST(Bands, GiveEachLevelItsOwn) {
     auto bands = levels::Bands::Read(WriteBands(
-        R"({"world1": [{"level": 1, "min": 80, "max": 100}], "world2": [{"level": 20, "min": 5, "max": 10}]})"));
+        R"({"world1": [{"level": 1, "min": 80, "max": 100}],
+            "world2": [{"level": 20, "min": 5, "max": 10, "enters": "saws"}]})"));
     ASSERT_NE(bands.Find({1, 0}), nullptr);
     EXPECT_EQ(bands.Find({1, 0})->min, 80);
+    EXPECT_EQ(bands.Find({1, 0})->enters, "");
     ASSERT_NE(bands.Find({2, 19}), nullptr);
     EXPECT_EQ(bands.Find({2, 19})->max, 10);
+    EXPECT_EQ(bands.Find({2, 19})->enters, "saws");
     EXPECT_EQ(bands.Find({1, 1}), nullptr);
 }
 
@@ -93,6 +99,23 @@ TEST_F(CheckOnAFixtureLevel, NamesTheLevelTheBandAndTheObstacle) {
     EXPECT_FALSE(level["failures"].empty());
     for (const char* file : {"report.md", "report.png"})
         EXPECT_TRUE(std::filesystem::exists(run.out + "/" + file)) << file;
+}
+
+TEST_F(CheckOnAFixtureLevel, NamesAKeyThatDecidesNothing) {
+    // a key beside the road, never touched
+    json wall = Volume("obstacle", {9, 1, 20}, {1, 2, 1}, {{{"type", "Obstacle"}}});
+    wall["name"] = "wall";
+    json key = Volume("key", {-9, 1, 24});
+    key["name"] = "spare";
+    content.SetLevel("w1_level01", {wall, key});
+    std::string bands = WriteBands(R"({"world1": [{"level": 1, "min": 0, "max": 100}]})");
+    auto run = RunLevels({"--content", content.dir, "--levels", "w1:1", "--first", "1", "--last", "9", "--step", "4",
+                          "--check", "--bands", bands, "--jobs", "2"});
+    EXPECT_EQ(run.exitCode, 1) << run.output << run.errorOutput;
+    EXPECT_NE(run.output.find("w1-01: without its keys no outcome changes (1 press moments)"), std::string::npos)
+        << run.output;
+    ASSERT_TRUE(run.report.is_object()) << run.errorOutput;
+    EXPECT_EQ(run.report["levels"][0]["whatIf"], (json::array({{{"without", "key"}, {"compared", 1}, {"changed", 0}}})));
 }
 
 TEST_F(CheckOnAFixtureLevel, WithoutItsBandsFileStopsNamingIt) {

@@ -82,6 +82,94 @@ TEST(LevelSummary, CheckNamesEveryRuleTheLevelBreaks) {
     }
 }
 
+// A level of world 1 winning `wins` of 20 press moments.
+LevelSummary Share(int index, int wins, const char* enters = "") {
+    std::vector<RunResult> runs;
+    for (int press = 1; press <= 20; ++press) runs.push_back(press <= wins ? Won(press, 1, 12) : Lost(press, 1, "h1"));
+    LevelSummary s = Summarise({1, index}, Facts(), runs, 1);
+    s.level = {1, index};
+    s.band = Band{0, 100, enters};
+    return s;
+}
+
+TEST(LevelSummary, NeighboursLieAtMostFifteenPointsApartUnlessSomethingNewEnters) {
+    struct Case {
+        const char* name;
+        int before, after;  // wins of 20
+        const char* enters;
+        std::vector<std::string> failures;
+    };
+    const std::vector<Case> cases = {
+        {"15 points harder", 10, 7, "", {}},
+        {"15 points easier", 7, 10, "", {}},
+        {"20 points harder", 10, 6, "", {"w1-06: 20 points from w1-05 (at most 15 where nothing new enters)"}},
+        {"20 points easier", 6, 10, "", {"w1-06: 20 points from w1-05 (at most 15 where nothing new enters)"}},
+        {"20 points easier where windmills enter", 6, 10, "windmills", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckStep(Share(4, c.before), Share(5, c.after, c.enters)), c.failures);
+    }
+}
+
+TEST(LevelSummary, CheckNamesSwitchesAndKeysThatDecideNothing) {
+    LevelSummary s = Share(4, 10);
+    s.whatIfs = {{"switch", 5, 0}, {"key", 5, 2}, {"key", 0, 0}};
+    std::vector<std::string> without;
+    for (const std::string& f : CheckLevel(s, false))
+        if (f.find("without") != std::string::npos) without.push_back(f);
+    EXPECT_EQ(without, std::vector<std::string>{"w1-05: without its switches no outcome changes (5 press moments)"})
+        << "keys that changed 2 moments decide something; none compared says nothing";
+}
+
+TEST(LevelSummary, CheckHoldsEveryLevelAboveFivePercent) {
+    LevelSummary s = Share(4, 0);
+    EXPECT_EQ(CheckLevel(s, false)[0], "w1-05: 0 % of press moments win (at least 5 %)");
+    s = Share(4, 1);
+    for (const std::string& f : CheckLevel(s, false)) EXPECT_EQ(f.find("at least 5 %"), std::string::npos) << f;
+}
+
+// The whole game: one summary standing for every level, with every kind and
+// variant on its one obstacle, which kills.
+LevelSummary WholeGame() {
+    LevelSummary s = Summarise({1, 0}, Facts(), {Won(1, 1, 12), Won(2, 1, 18), Lost(3, 1, "h1", "knife")}, 1);
+    s.facts.kinds = ObstacleKinds();
+    s.facts.variants = ObstacleVariants();
+    std::vector<std::string> flags = ObstacleKinds();
+    flags.insert(flags.end(), ObstacleVariants().begin(), ObstacleVariants().end());
+    s.facts.flagsOf = {{"h1", flags}};
+    return s;
+}
+
+TEST(LevelSummary, CheckGameNamesWhatTheWholeGameLacks) {
+    EXPECT_EQ(CheckGame({WholeGame()}), std::vector<std::string>{});
+
+    LevelSummary unplaced = WholeGame();
+    std::erase(unplaced.facts.kinds, "bumperSmash");
+    std::erase(unplaced.facts.variants, "goLeft");
+    EXPECT_EQ(CheckGame({unplaced}), (std::vector<std::string>{"game: no level places 'bumperSmash'",
+                                                               "game: no level places 'goLeft'"}));
+
+    // the hammer h2 alone is a trap door, and it never kills; the switch,
+    // on no obstacle that can kill, needs only to be placed
+    LevelSummary harmless = WholeGame();
+    std::erase(harmless.facts.flagsOf["h1"], "trapDoor");
+    std::erase(harmless.facts.flagsOf["h1"], "switchConditon");
+    harmless.facts.flagsOf["h2"] = {"trapDoor"};
+    EXPECT_EQ(CheckGame({harmless}), std::vector<std::string>{"game: no obstacle with 'trapDoor' kills in any level"});
+
+    LevelSummary slow = WholeGame();
+    slow.wonRunSeconds = {12, 21, 22};
+    slow.deathVariants = {{"fall", 1}};
+    EXPECT_EQ(CheckGame({slow}), (std::vector<std::string>{
+                                     "game: the median won run lasts 21.0 s (at most 20.0 s)",
+                                     "game: no run dies the knife death (the character in pieces)"}));
+    // over two levels: the median of every won run of both, a knife death in either
+    LevelSummary quick = WholeGame();
+    quick.wonRunSeconds = {9, 10, 11};
+    EXPECT_EQ(CheckGame({slow, quick}), std::vector<std::string>{});
+}
+
 TEST(LevelSummary, FramingCountsOnlyWhenAskedFor) {
     RunResult r = Won(1, 1, 12);
     r.framingMeasured = true;

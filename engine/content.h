@@ -23,6 +23,8 @@
 
 namespace vt {
 
+class PrebuiltTrees;
+
 class Template {
 public:
     std::string id;
@@ -64,6 +66,8 @@ public:
     std::map<std::string, std::shared_ptr<Asset>> assets;
     std::string dir;
     std::set<std::string> sceneIds;  // ids of scene objects, unique across files
+    // The checked content's object trees, built by the check (Engine::ReadCheckedContent).
+    std::shared_ptr<const PrebuiltTrees> trees;
 
     const Template* FindTemplate(const std::string& id) const;
     Asset* FindAsset(const std::string& id) const;

@@ -55,37 +55,32 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 // --- content -----------------------------------------------------------------
 
 std::shared_ptr<const Content> Engine::ReadCheckedContent(const std::string& dir) {
-    std::shared_ptr<const Content> content = Content::Read(dir);
-    // Build the scene and every template once, without creation steps, so
-    // every field error is found before play starts.
-    std::vector<std::string> errors;
-    {
-        EngineConfig scratchConfig;
-        scratchConfig.validationOnly = true;
-        Engine scratch(scratchConfig);
-        scratch.content_ = content;
-        std::unordered_map<std::string, Object*> ids;
-        std::vector<Object*> built;
-        for (const auto& so : content->sceneObjects)
-            scratch.BuildTree(so.json, so.file, nullptr, ids, built, errors);
-        scratch.sceneIds_ = ids;
-        for (size_t i = 0; i < content->sceneObjects.size() && i < scratch.roots_.size(); ++i)
-            scratch.LoadTreeFields(content->sceneObjects[i].json, content->sceneObjects[i].file, scratch.roots_[i],
-                                   ids, errors);
-        for (const auto& [id, t] : content->templates) {
-            std::unordered_map<std::string, Object*> local;
-            std::vector<Object*> tb;
-            Object* root = scratch.BuildTree(t->root, t->file, nullptr, local, tb, errors);
-            if (root) scratch.LoadTreeFields(t->root, t->file, root, local, errors);
-        }
-    }
+    std::shared_ptr<Content> content = Content::Read(dir);
+    // The scene and every template are built once, without creation steps,
+    // so every field error is found before play starts; loads copy them.
+    auto trees = std::make_shared<const PrebuiltTrees>(*content);
+    std::vector<std::string> errors = trees->AllErrors();
     if (!errors.empty()) throw ContentError(errors);
+    content->trees = std::move(trees);
     return content;
 }
 
 void Engine::LoadContent() { UseContent(ReadCheckedContent(config_.contentDir)); }
 
-void Engine::UseContent(std::shared_ptr<const Content> content) { content_ = std::move(content); }
+void Engine::UseContent(std::shared_ptr<const Content> content) {
+    content_ = std::move(content);
+    trees_ = content_ ? content_->trees : nullptr;
+}
+
+const PrebuiltTrees& Engine::Trees() {
+    if (!trees_) trees_ = std::make_shared<const PrebuiltTrees>(*content_);
+    return *trees_;
+}
+
+void Engine::StepDownAsCurrent() {
+    if (g_current == this) g_current = previousCurrent_;
+    previousCurrent_ = nullptr;
+}
 
 void Engine::Start() {
     assert(content_ && "call LoadContent() or UseContent() before Start()");
@@ -570,6 +565,24 @@ void Engine::RunCreationSteps(const std::vector<Object*>& objects) {
 }
 
 Object* Engine::Clone(const Template& original, Vec3* position, Quat* rotation) {
+    if (const PrebuiltTrees::BuiltTemplate* prebuilt = content_ ? Trees().Find(original) : nullptr) {
+        if (!prebuilt->root) return nullptr;
+        CloneContext ctx;
+        // the template's references to scene objects reach the live ones
+        ctx.outside = [this](const Object* o) { return o->sceneId.empty() ? nullptr : FindBySceneId(o->sceneId); };
+        std::vector<std::pair<const Object*, Object*>> pairs;
+        Object* root = CopyTree(*prebuilt->root, nullptr, true, ctx, pairs);
+        if (position) root->localPosition_ = *position;
+        if (rotation) root->localRotation_ = *rotation;
+        CopyFields(pairs, ctx);
+        for (const auto& e : prebuilt->errors) events_.Log("clone error: " + e);
+        std::vector<Object*> built;
+        for (auto& p : pairs) built.push_back(p.second);
+        for (Object* o : built) Register(o);
+        RunCreationSteps(built);
+        return root;
+    }
+    // a template made outside the content (tests): built from its JSON
     std::unordered_map<std::string, Object*> local;
     std::vector<Object*> built;
     std::vector<std::string> errors;
@@ -584,45 +597,52 @@ Object* Engine::Clone(const Template& original, Vec3* position, Quat* rotation) 
     return root;
 }
 
+Object* Engine::CopyTree(const Object& src, Object* parent, bool withSceneIds, CloneContext& ctx,
+                         std::vector<std::pair<const Object*, Object*>>& pairs) {
+    auto owned = std::make_unique<Object>(this);
+    Object* o = owned.get();
+    o->creationIndex = nextCreationIndex_++;
+    objects_.push_back(std::move(owned));
+    if (withSceneIds) o->sceneId = src.sceneId;
+    o->name = src.name;
+    o->tag = src.tag;
+    o->activeSelf_ = src.activeSelf_;
+    o->localPosition_ = src.localPosition_;
+    o->localRotation_ = src.localRotation_;
+    o->localScale_ = src.localScale_;
+    o->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(o);
+    else
+        roots_.push_back(o);
+    for (const auto& c : src.components()) {
+        auto* nc = static_cast<Component*>(c->classInfo().create().release());
+        nc->enabled_ = c->enabled_;
+        o->Add(std::unique_ptr<Component>(nc));
+    }
+    ctx.copies[&src] = o;
+    pairs.emplace_back(&src, o);
+    for (const Object* child : src.children()) CopyTree(*child, o, withSceneIds, ctx, pairs);
+    return o;
+}
+
+void Engine::CopyFields(const std::vector<std::pair<const Object*, Object*>>& pairs, const CloneContext& ctx) {
+    for (const auto& [src, dst] : pairs)
+        for (size_t i = 0; i < src->components().size(); ++i)
+            src->components()[i]->classInfo().CloneFields(*src->components()[i], *dst->components()[i], ctx);
+}
+
 Object* Engine::Clone(Object& original, Object* parent) {
     CloneContext ctx;
-    std::vector<std::pair<Object*, Object*>> pairs;
-    std::function<Object*(Object&, Object*)> copy = [&](Object& src, Object* dstParent) {
-        auto owned = std::make_unique<Object>(this);
-        Object* o = owned.get();
-        o->creationIndex = nextCreationIndex_++;
-        objects_.push_back(std::move(owned));
-        o->name = src.name;
-        o->tag = src.tag;
-        o->activeSelf_ = src.activeSelf_;
-        o->localPosition_ = src.localPosition_;
-        o->localRotation_ = src.localRotation_;
-        o->localScale_ = src.localScale_;
-        o->parent_ = dstParent;
-        if (dstParent)
-            dstParent->children_.push_back(o);
-        else
-            roots_.push_back(o);
-        for (auto& c : src.components()) {
-            auto* nc = static_cast<Component*>(c->classInfo().create().release());
-            nc->enabled_ = c->enabled_;
-            o->Add(std::unique_ptr<Component>(nc));
-        }
-        ctx.copies[&src] = o;
-        pairs.emplace_back(&src, o);
-        for (Object* child : src.children()) copy(*child, o);
-        return o;
-    };
-    Object* root = copy(original, parent);
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    Object* root = CopyTree(original, parent, false, ctx, pairs);
     if (!parent) {
         // at the original's world place, without parent
         root->localPosition_ = original.Position();
         root->localRotation_ = original.Rotation();
         root->localScale_ = original.LossyScale();
     }
-    for (auto& [src, dst] : pairs)
-        for (size_t i = 0; i < src->components().size(); ++i)
-            src->components()[i]->classInfo().CloneFields(*src->components()[i], *dst->components()[i], ctx);
+    CopyFields(pairs, ctx);
     std::vector<Object*> built;
     for (auto& p : pairs) built.push_back(p.second);
     for (Object* o : built) Register(o);
@@ -702,7 +722,8 @@ void Engine::SweepDestroyed() {
 
 void Engine::PerformSceneLoad() {
     sceneLoadRequested_ = false;
-    store_->Flush();
+    // No disk sync here: every commit is already in the WAL, which a killed
+    // process keeps; pause, focus loss and quit make the store durable.
     // a scene load stops every timed sequence
     for (auto& s : sequences_)
         if (s.handle) s.handle.destroy();
@@ -718,17 +739,21 @@ void Engine::PerformSceneLoad() {
     SweepDestroyed();
 
     ++sceneLoads_;
-    std::unordered_map<std::string, Object*> ids;
+    // the scene's trees are copied from those built once from its files
+    const PrebuiltTrees& trees = Trees();
+    CloneContext ctx;
+    std::vector<std::pair<const Object*, Object*>> pairs;
+    for (const Object* root : trees.sceneRoots())
+        if (root) CopyTree(*root, nullptr, true, ctx, pairs);
+    sceneIds_.clear();
     std::vector<Object*> built;
-    std::vector<std::string> errors;
-    std::vector<Object*> sceneRoots;
-    for (const auto& so : content_->sceneObjects)
-        sceneRoots.push_back(BuildTree(so.json, so.file, nullptr, ids, built, errors));
-    sceneIds_ = std::move(ids);
-    for (size_t i = 0; i < sceneRoots.size(); ++i)
-        if (sceneRoots[i])
-            LoadTreeFields(content_->sceneObjects[i].json, content_->sceneObjects[i].file, sceneRoots[i], sceneIds_, errors);
-    for (const auto& e : errors) events_.Log("scene error: " + e);
+    built.reserve(pairs.size());
+    for (const auto& [src, o] : pairs) {
+        if (!o->sceneId.empty()) sceneIds_[o->sceneId] = o;
+        built.push_back(o);
+    }
+    CopyFields(pairs, ctx);
+    for (const auto& e : trees.sceneErrors()) events_.Log("scene error: " + e);
     for (Object* o : built) Register(o);
     // creation steps only after every object has its values and references
     RunCreationSteps(built);

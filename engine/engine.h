@@ -17,6 +17,7 @@
 #include "engine/fields.h"
 #include "engine/object.h"
 #include "engine/physics_world.h"
+#include "engine/prebuilt_trees.h"
 #include "engine/random.h"
 #include "engine/render_settings.h"
 #include "engine/saved_store.h"
@@ -221,6 +222,7 @@ public:
 
 private:
     friend class Object;
+    friend class PrebuiltTrees;
     struct SequenceSlot {
         std::coroutine_handle<Sequence::promise_type> handle;
         ObjectHandle owner;
@@ -253,6 +255,16 @@ private:
                       std::vector<std::string>& errors);
     void LoadTreeFields(const Json& json, const std::string& file, Object* object,
                         const std::unordered_map<std::string, Object*>& localIds, std::vector<std::string>& errors);
+    // Copies `source` and its children under `parent` (a root when null), in
+    // the order BuildTree makes objects; `ctx` and `pairs` get each copy.
+    // Field values follow in CopyFields, once every object of the copy exists.
+    Object* CopyTree(const Object& source, Object* parent, bool withSceneIds, CloneContext& ctx,
+                     std::vector<std::pair<const Object*, Object*>>& pairs);
+    void CopyFields(const std::vector<std::pair<const Object*, Object*>>& pairs, const CloneContext& ctx);
+    // The content's trees, built on first use when the content came without them.
+    const PrebuiltTrees& Trees();
+    // A holder of prebuilt trees leaves the running engine current.
+    void StepDownAsCurrent();
     void Register(Object* object);
     void RunCreationSteps(const std::vector<Object*>& objects);
     void CreateBehaviour(Behaviour& b);
@@ -263,6 +275,7 @@ private:
 
     EngineConfig config_;
     std::shared_ptr<const Content> content_;
+    std::shared_ptr<const PrebuiltTrees> trees_;
     std::unique_ptr<SavedStore> store_;
     std::unique_ptr<PhysicsWorld> physics_;
     Random random_;

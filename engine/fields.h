@@ -74,12 +74,17 @@ struct LoadContext {
     std::string Where() const;
 };
 
-// Maps the objects of a cloned tree to their copies.
+// Maps the objects of a cloned tree to their copies. A reference to an
+// object outside the tree stays as it is, unless `outside` says where it
+// points in the engine the copy lives in (a prebuilt tree's references to
+// the prebuilt scene point at the live scene's objects of the same id).
 struct CloneContext {
     std::unordered_map<const Object*, Object*> copies;
+    std::function<Object*(const Object* original)> outside;
     Object* Map(Object* original) const {
         auto it = copies.find(original);
-        return it == copies.end() ? original : it->second;
+        if (it != copies.end()) return it->second;
+        return outside && original ? outside(original) : original;
     }
 };
 
@@ -242,6 +247,10 @@ struct FieldTraits<Ref<T>> {
         Object* mapped = ctx.Map(o);
         if (mapped == o) {
             dst = src;
+            return;
+        }
+        if (!mapped) {
+            dst = Ref<T>();
             return;
         }
         // the same component position on the copy

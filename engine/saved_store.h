@@ -1,10 +1,10 @@
 #pragma once
 // The saved-state store: 32-bit integers and strings by key, answered from
 // memory. Changed values reach SQLite (WAL) at the end of the frame in at most
-// one transaction; Flush makes everything durable (pause, focus loss, quit,
-// scene load). A corrupt or unreadable file is set aside and play goes on
-// with an empty store; a read-only file is played from without keeping
-// progress.
+// one transaction, so a killed process keeps every committed value; Flush
+// makes everything durable on disk (pause, focus loss, quit). A corrupt or
+// unreadable file is set aside and play goes on with an empty store; a
+// read-only file is played from without keeping progress.
 //
 // A frame never waits for the database: a commit that finds the file held
 // by another program leaves the changes queued for the next frame, and the

@@ -4,6 +4,7 @@
 // data directory (analytics.jsonl, messaging.jsonl) and to the run's events.
 
 #include <cstdint>
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -37,31 +38,42 @@ public:
     virtual void Subscribe(const std::string& topic) = 0;
 };
 
+// A file that JSON lines are appended to (nothing when the path is empty).
+// It stays open: every load logs and subscribes again. Each line reaches the
+// file (the system's) before Append returns, so a killed process keeps it.
+class JsonLinesFile {
+public:
+    explicit JsonLinesFile(std::string path) : path_(std::move(path)) {}
+    // False (with a log line) when the line cannot be written.
+    bool Append(const std::string& line);
+
+private:
+    std::string path_;
+    std::ofstream out_;
+};
+
 // Appends JSON lines to `path` (nothing when empty) and to the run's events.
 class JsonLinesAnalytics : public AnalyticsService {
 public:
-    JsonLinesAnalytics(std::string path, const Clock& clock) : path_(std::move(path)), clock_(clock) {}
+    JsonLinesAnalytics(std::string path, const Clock& clock) : file_(std::move(path)), clock_(clock) {}
     void LogEvent(const std::string& name) override { LogEvent(name, {}); }
     void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override;
 
 private:
-    std::string path_;
+    JsonLinesFile file_;
     const Clock& clock_;
 };
 
 class JsonLinesMessaging : public MessagingService {
 public:
-    JsonLinesMessaging(std::string path, const Clock& clock) : path_(std::move(path)), clock_(clock) {}
+    JsonLinesMessaging(std::string path, const Clock& clock) : file_(std::move(path)), clock_(clock) {}
     void Subscribe(const std::string& topic) override;
     const std::set<std::string>& topics() const { return topics_; }
 
 private:
-    std::string path_;
+    JsonLinesFile file_;
     const Clock& clock_;
     std::set<std::string> topics_;
 };
-
-// Appends one line to a file; false (with a log line) when it cannot.
-bool AppendJsonLine(const std::string& path, const std::string& line);
 
 }  // namespace vt::platform

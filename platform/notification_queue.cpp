@@ -55,12 +55,22 @@ std::vector<QueuedNotification> Select(sqlite3* db) {
     return out;
 }
 
+// The same planned notification, whatever its id.
+bool SamePlan(const QueuedNotification& a, const QueuedNotification& b) {
+    return a.service == b.service && a.channel == b.channel && a.title == b.title && a.body == b.body &&
+           a.smallIcon == b.smallIcon && a.largeIcon == b.largeIcon && a.deliverAt == b.deliverAt &&
+           a.repeatSeconds == b.repeatSeconds && a.badge == b.badge && a.reschedule == b.reschedule;
+}
+
 }  // namespace
 
 NotificationQueue::NotificationQueue(std::string path) : path_(std::move(path)) {}
 
 NotificationQueue::~NotificationQueue() {
-    if (db_) sqlite3_close(db_);
+    if (db_) {
+        Settle();
+        sqlite3_close(db_);
+    }
 }
 
 bool NotificationQueue::Open() {
@@ -100,6 +110,10 @@ bool NotificationQueue::Exec(const char* sql) {
 
 void NotificationQueue::SaveChannel(const QueuedChannel& c) {
     if (!Open()) return;
+    // Every load saves the same channels: a row that is already so is left as it is.
+    for (const QueuedChannel& kept : Channels(c.service))
+        if (kept.id == c.id && kept.name == c.name && kept.description == c.description && kept.settings == c.settings)
+            return;
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db_,
                        "INSERT INTO notification_channels(service, id, name, description, settings)"
@@ -132,6 +146,13 @@ std::vector<QueuedChannel> NotificationQueue::Channels(const std::string& servic
 
 int64_t NotificationQueue::Add(const QueuedNotification& n) {
     if (!Open()) return 0;
+    if (replanning_)
+        for (auto it = leftOver_.begin(); it != leftOver_.end(); ++it)
+            if (SamePlan(*it, n)) {
+                int64_t kept = it->id;
+                leftOver_.erase(it);
+                return kept;
+            }
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db_,
                        "INSERT INTO notifications(service, channel, title, body, small_icon, large_icon, deliver_at,"
@@ -163,23 +184,43 @@ int64_t NotificationQueue::Add(const QueuedNotification& n) {
 
 void NotificationQueue::CancelScheduled() {
     if (!Open()) return;
-    Exec("DELETE FROM notifications WHERE state = 'scheduled'");
+    Settle();
+    // Every load cancels the plan and makes it again, mostly the same: the
+    // scheduled rows stay until the plan is settled, and a notification
+    // planned again meanwhile keeps its row.
+    replanning_ = true;
+    leftOver_.clear();
+    for (auto& n : Select(db_))
+        if (n.state == "scheduled") leftOver_.push_back(std::move(n));
+}
+
+void NotificationQueue::Settle() {
+    if (!replanning_) return;
+    replanning_ = false;
+    if (leftOver_.empty()) return;
+    std::string ids;
+    for (const auto& n : leftOver_) ids += (ids.empty() ? "" : ", ") + std::to_string(n.id);
+    leftOver_.clear();
+    Exec(("DELETE FROM notifications WHERE state = 'scheduled' AND id IN (" + ids + ")").c_str());
     nextDueKnown_ = false;
 }
 
 void NotificationQueue::CancelAll() {
     if (!Open()) return;
+    Settle();
     Exec("DELETE FROM notifications");
     nextDueKnown_ = false;
 }
 
 std::vector<QueuedNotification> NotificationQueue::List() {
     if (!Open()) return {};
+    Settle();
     return Select(db_);
 }
 
 void NotificationQueue::DeliverDue(int64_t now, const std::function<void(const QueuedNotification&)>& delivered) {
     if (!db_) return;  // nothing was ever queued in this process
+    Settle();
     if (!nextDueKnown_) {
         nextDue_.reset();
         sqlite3_stmt* s = nullptr;

@@ -50,7 +50,9 @@ public:
     void SaveChannel(const QueuedChannel& channel);
     std::vector<QueuedChannel> Channels(const std::string& service);
     int64_t Add(const QueuedNotification& n);
-    // Removes the scheduled notifications (all services).
+    // Removes the scheduled notifications (all services). Those added again
+    // before the queue is next read or delivered keep their rows and ids, so
+    // an unchanged plan writes nothing.
     void CancelScheduled();
     // Removes every notification, scheduled and shown.
     void CancelAll();
@@ -66,12 +68,16 @@ public:
 private:
     bool Open();
     bool Exec(const char* sql);
+    // Removes what a re-plan cancelled and did not add again.
+    void Settle();
     std::string path_;
     sqlite3* db_ = nullptr;
     bool failed_ = false;
     bool schemaReady_ = false;  // the tables exist (made again when a held file refused them)
     std::optional<int64_t> nextDue_;  // earliest scheduled delivery, once known
     bool nextDueKnown_ = false;
+    bool replanning_ = false;                  // between CancelScheduled and Settle
+    std::vector<QueuedNotification> leftOver_;  // scheduled rows not planned again yet
 };
 
 }  // namespace vt::platform

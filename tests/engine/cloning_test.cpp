@@ -138,5 +138,58 @@ TEST_F(Cloning, ClonesAreRemovedWithTheSceneUnlessKeptAlive) {
     EXPECT_TRUE(engine->FindAllByTag("obstacle").empty());
 }
 
+// Loads and clones copy trees built once from the content: each load gets
+// fresh objects with the file's values whatever play did to the last ones,
+// and a template's references to the scene reach the scene of this load.
+TEST_F(Cloning, EveryLoadStartsFromTheFilesValues) {
+    auto engine = MakeEngine(LevelDocument());
+    const Template& level = *engine->content().FindTemplate("level");
+    Object* firstOutside = engine->FindBySceneId("outside");
+    Object* first = engine->Clone(level);
+    first->Get<Recorder>()->count = 40;
+    first->Get<Recorder>()->targets.clear();
+    first->children()[0]->Get<Recorder>()->other = ObjectRef(first);
+    RecorderOf(*engine, "outside")->label = "changed";
+    firstOutside->SetLocalPosition({9, 9, 9});
+
+    engine->LoadScene("test");
+    engine->RunFrame();
+    Object* outside = engine->FindBySceneId("outside");
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->localPosition(), Vec3(0));
+    EXPECT_EQ(RecorderOf(*engine, "outside")->label, "outside");
+
+    Object* again = engine->Clone(level);
+    ExpectWiredTo(again, outside);
+    EXPECT_EQ(again->Get<Recorder>()->count, 3);
+    EXPECT_EQ(again->Get<Recorder>()->label, "root");
+
+    // a template that points at a scene object gone from this load gets no reference
+    engine->Destroy(outside);
+    engine->RunFrame();
+    Object* orphan = engine->Clone(level);
+    EXPECT_EQ(orphan->children()[0]->Get<Recorder>()->other.get(), nullptr);
+    EXPECT_EQ(orphan->Get<Recorder>()->targets[1].get(), nullptr);
+    EXPECT_EQ(orphan->Get<Recorder>()->targets[0].get(), orphan->children()[0]);
+}
+
+TEST_F(Cloning, NewContentBringsItsOwnTrees) {
+    auto engine = MakeEngine(LevelDocument());
+    json changed = LevelDocument();
+    changed["objects"][0]["components"][0]["label"] = "renamed";
+    changed["templates"][0]["components"][0]["count"] = 8;
+    auto content = std::make_shared<Content>();
+    std::vector<std::string> errors;
+    content->AddDocument("test.json", changed, errors);
+    ASSERT_TRUE(errors.empty());
+    engine->UseContent(content);
+    engine->LoadScene("test");
+    engine->RunFrame();
+    EXPECT_EQ(RecorderOf(*engine, "outside")->label, "renamed");
+    Object* copy = engine->Clone(*engine->content().FindTemplate("level"));
+    EXPECT_EQ(copy->Get<Recorder>()->count, 8);
+    ExpectWiredTo(copy, engine->FindBySceneId("outside"));
+}
+
 }  // namespace
 }  // namespace vt::test

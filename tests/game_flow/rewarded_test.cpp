@@ -35,8 +35,8 @@ TEST_P(RewardedVideo, LeavesExactlyOneHeart) {
                {{"world", c.world}, {"save", "save"}, {"world2open", "world2open"}, {"personalizedads", "personalizedads"}}) +
         // The offer waits for its answer: the click comes late enough in wall
         // time for the probe's answer, which the video's load waits for.
-        PressEvery(30, 30, 1, true) + "2000 click WatchVideoButton\n";
-    auto run = RunGame(script, {.frames = 2160,
+        PressEvery(30, 30, 1, true) + "6000 click WatchVideoButton\n";
+    auto run = RunGame(script, {.frames = 6160,
                                 .contentDir = content.dir,
                                 .extraArgs = {"--setting", "probe.address=" + probe.Address("/probe"), "--setting",
                                               "ads.rewardedSeconds=1", "--setting", "ads.loadDelaySeconds=0.2", "--setting",

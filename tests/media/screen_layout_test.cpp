@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/button.h"
 #include "engine/camera.h"
@@ -28,6 +29,7 @@
 #include "engine/ui_layout.h"
 #include "game/manager.h"
 #include "platform/services.h"
+#include "services/advertising_manager.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/run_game.h"
 
@@ -475,6 +477,14 @@ TEST(ScreenLayout, TheFinishAndTheGameOverWindowAreLaidOutCleanly) {
                 continue;
             video = true;
             s.RunUntil([&] { return false; }, 30);
+            // The video loads once the connectivity probe has answered, in
+            // wall time, however fast the frames go.
+            for (int wait = 0; wait < 5000; ++wait) {
+                auto* ads = s.engine().FindFirst<AdvertisingManager>();
+                if (ads && ads->rewardAd && ads->rewardAd->IsLoaded()) break;
+                s.Step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             s.engine().Post({PlatformEvent::Kind::Operation, "AdvertisingManager.LoadVideoRewardAd", {}, 0});
             ASSERT_TRUE(s.RunUntil([&] { return s.Shown("HouseAd"); }, 60)) << "the rewarded video shows";
             ExpectNoOverlap(s, "rewarded video" + o);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "platform/notifications.h"
 #include "tests/platform/platform_fixture.h"
@@ -77,6 +79,53 @@ TEST_F(NotificationsTest, DueNotificationsAreShownAndRepeatingOnesMoveOn) {
     EXPECT_EQ(Notifications().List()[0].title, "soon");
     LocalNotifications().CancelAllNotifications();
     EXPECT_TRUE(Notifications().List().empty());
+}
+
+// Every load cancels the plan and makes it again: what is planned again
+// keeps its row and id; what is not is gone before the queue is next read,
+// listed from the file or delivered.
+TEST_F(NotificationsTest, PlanningTheSameAgainKeepsTheRows) {
+    struct Case {
+        const char* what;
+        std::vector<int> again;  // seconds from now of the second plan (the first: 30, 70, 100)
+        size_t kept;             // rows of the first plan still there
+    };
+    const Case cases[] = {
+        {"the same plan", {30, 70, 100}, 3},
+        {"the same in another order", {100, 30, 70}, 3},
+        {"one moved", {30, 70, 101}, 2},
+        {"fewer", {70}, 1},
+        {"none", {}, 0},
+        {"more", {30, 70, 100, 130}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalNotifications().CancelAllNotifications();
+        GameNotificationsManager& m = Manager();
+        m.Initialize({{"game", "Game Alerts", "Game notifications"}});
+        std::map<int, int64_t> first;
+        for (int s : {30, 70, 100}) first[s] = *m.ScheduleNotification(Note("in " + std::to_string(s), "game", s), false);
+        m.CancelAllNotifications();
+        std::set<int64_t> ids;
+        for (int s : c.again) {
+            int64_t id = *m.ScheduleNotification(Note("in " + std::to_string(s), "game", s), false);
+            ids.insert(id);
+            if (first.count(s))
+                EXPECT_EQ(id, first[s]) << "planned again at " << s;
+            else
+                EXPECT_GT(id, first[100]);
+        }
+        std::vector<QueuedNotification> listed;
+        std::string error;
+        Frames(1);  // the next frame's delivery settles the plan
+        ASSERT_TRUE(NotificationQueue::ListFile(dir_ + "/save.db", listed, error)) << error;
+        std::set<int64_t> listedIds;
+        for (const auto& n : listed) listedIds.insert(n.id);
+        EXPECT_EQ(listedIds, ids) << "the file holds the second plan and nothing else";
+        size_t kept = 0;
+        for (auto& [s, id] : first) kept += listedIds.count(id);
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 TEST_F(NotificationsTest, TheQueueLivesInTheStoreFileAndCanBeListedFromIt) {

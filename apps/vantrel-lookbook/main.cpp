@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
                 std::cout << pictures[a].name << " and " << pictures[b].name << " look alike\n";
                 ok = false;
             }
+    if (fs::path dir = fs::path(sheet).parent_path(); !dir.empty()) fs::create_directories(dir, ec);
     if (!WriteContactSheet(pictures, sheet)) {
         std::cerr << "vantrel-lookbook: cannot write " << sheet << "\n";
         return 1;

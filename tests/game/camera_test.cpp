@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "engine/camera.h"
+#include "engine/camera_view.h"
+#include "engine/mesh_renderer.h"
 #include "game/manager.h"
 #include "obstacles/obstacle.h"
 #include "player/player.h"
@@ -13,6 +15,41 @@
 
 namespace vt::test {
 namespace {
+
+// The first mesh, if any, that stands between the camera and a point: the
+// segment against each mesh's unit shape in the mesh's own space. The
+// character's own meshes and the celebration's copies (falling through the
+// view by design) do not count.
+const Object* MeshInTheWay(Engine& engine, const Object& player, Vec3 eye, Vec3 point) {
+    std::function<const Object*(Object&)> walk = [&](Object& o) -> const Object* {
+        if (o.destroyPending() || !o.ActiveInHierarchy() || &o == &player || o.name.rfind("Celebration", 0) == 0)
+            return nullptr;
+        if (const auto* mesh = o.Get<MeshRenderer>(); mesh && mesh->enabled() && mesh->shape != MeshRenderer::Shape::Plane) {
+            glm::mat4 toLocal = glm::inverse(o.WorldMatrix());
+            Vec3 a(toLocal * Vec4(eye, 1)), b(toLocal * Vec4(point, 1));
+            Vec3 half(0.5f);
+            if (mesh->shape == MeshRenderer::Shape::Capsule || mesh->shape == MeshRenderer::Shape::Cylinder) half.y = 1;
+            float enter = 0, leave = 1;
+            for (int i = 0; i < 3 && enter <= leave; ++i) {
+                float d = b[i] - a[i];
+                if (std::abs(d) < 1e-6f) {
+                    if (std::abs(a[i]) > half[i]) leave = -1;
+                    continue;
+                }
+                float t0 = (-half[i] - a[i]) / d, t1 = (half[i] - a[i]) / d;
+                enter = std::max(enter, std::min(t0, t1));
+                leave = std::min(leave, std::max(t0, t1));
+            }
+            if (enter <= leave) return &o;
+        }
+        for (Object* c : o.children())
+            if (const Object* hit = walk(*c)) return hit;
+        return nullptr;
+    };
+    for (Object* root : engine.roots())
+        if (const Object* hit = walk(*root)) return hit;
+    return nullptr;
+}
 
 const std::string kRun = std::string(kBareTrack) + "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n3 press\n";
 
@@ -173,6 +210,20 @@ TEST_P(RealFinish, OrbitEndsAndTheCelebrationAndBurstAppear) {
         for (Object* root : play.engine().roots()) count(*root);
         EXPECT_GE(celebrations, 3) << "one falls every spawn interval";
         EXPECT_EQ(bursts, 5) << "one burst of the first kind and four of the second";
+
+        // the celebration is seen: the character inside the portrait view,
+        // and nothing of the finish scenery between the camera and it
+        Camera& camera = *m.mainCamera;
+        const CameraView view = MakeCameraView(camera, 540.0f / 960.0f);
+        Object& player = *m.playerTransform;
+        for (float height : {0.2f, 1.0f, 1.9f}) {
+            Vec3 point = player.Position() + Vec3(0, height, 0);
+            bool front = false;
+            Vec3 ndc = WorldToScreen(view, point, &front);
+            EXPECT_TRUE(front && std::abs(ndc.x) < 0.9f && std::abs(ndc.y) < 0.9f) << "height " << height;
+            const Object* hit = MeshInTheWay(play.engine(), player, camera.object().Position(), point);
+            EXPECT_EQ(hit, nullptr) << "height " << height << " hidden by " << (hit ? hit->name : "");
+        }
     }
     EXPECT_TRUE(won) << "no press moment of world 1's first level reached the finish";
 }

@@ -169,6 +169,20 @@ std::vector<std::string> CheckGame(const std::vector<LevelSummary>& levels) {
         else if (onKiller && !kills)
             out.push_back("game: no obstacle with '" + flag + "' kills in any level");
     }
+    // the curve's ends, whatever the bands file says
+    struct End {
+        LevelId level;
+        double min, max;  // share
+        const char* what;
+    };
+    for (const End& end : {End{{1, 0}, 0.80, 1.0, "world 1 starts at 80 % or more"},
+                           End{{1, 29}, 0.0, 0.15, "world 1 ends at 15 % or less"},
+                           End{{2, 0}, 0.0, 0.45, "world 2 starts at 45 % or less"},
+                           End{{2, 19}, 0.0, 0.10, "world 2 ends at 10 % or less"}}) {
+        auto s = std::find_if(levels.begin(), levels.end(), [&](const LevelSummary& l) { return l.level == end.level; });
+        if (s != levels.end() && (s->lowest.share < end.min - 1e-9 || s->lowest.share > end.max + 1e-9))
+            out.push_back("game: " + end.level.Name() + " wins " + Percent(s->lowest.share) + " (" + end.what + ")");
+    }
     bool knifeDeath = false;
     for (const LevelSummary& s : levels) knifeDeath = knifeDeath || s.deathVariants.count("knife");
     if (!knifeDeath) out.push_back("game: no run dies the knife death (the character in pieces)");

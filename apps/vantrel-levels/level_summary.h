@@ -77,8 +77,9 @@ std::vector<std::string> CheckStep(const LevelSummary& before, const LevelSummar
 Spread SpreadOf(std::vector<double> values);
 
 // The rules only the whole game can break, over every level of both
-// worlds: the median won run, and every obstacle kind and variant placed,
-// and killing somewhere when it is on an obstacle that can kill.
+// worlds: the curve's ends, the median won run, and every obstacle kind and
+// variant placed, and killing somewhere when it is on an obstacle that can
+// kill.
 std::vector<std::string> CheckGame(const std::vector<LevelSummary>& levels);
 
 }  // namespace vt::levels

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +80,14 @@ private:
     Clock::time_point start_, last_{};
 };
 
+// The cores this process may run on (taskset), else every core.
+int CoresToUse() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // The middle of the longest run of winning moments, or -1.
 int MiddleOfLongestWindow(const std::vector<RunResult>& runs) {
     int bestStart = -1, bestLength = 0;
@@ -111,7 +120,7 @@ int main(int argc, char** argv) {
     int firstPress = 1, lastPress = 240, step = 1;
     unsigned long seed = 1;
     int seeds = 1;
-    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    int jobs = CoresToUse();
     bool check = false;
     RunSettings settings;
     app.add_option("--levels", levels, "levels to play: w1, w2, w1:3, w2:1-5 (comma-separated)");
@@ -121,7 +130,7 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "seed of the game's random generator");
     app.add_option("--seeds", seeds, "levels with random layout picks play on seeds SEED .. SEED+N-1")
         ->check(CLI::Range(1, 1000));
-    app.add_option("--jobs", jobs, "worker processes (default: every core)")->check(CLI::Range(1, 1024));
+    app.add_option("--jobs", jobs, "worker processes (default: every core this process may use)")->check(CLI::Range(1, 1024));
     app.add_option("--out", out, "folder for report.md, report.json and report.png");
     app.add_option("--content", contentDir, "content folder (default: the game's own)");
     app.add_option("--max-frames", settings.maxFrames, "frames a run may take before it counts as a time-out")

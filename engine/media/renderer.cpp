@@ -24,7 +24,10 @@ namespace vt::media {
 namespace {
 
 constexpr float kShadowHalfExtent = 18.0f;  // the shadowed square around the view's focus
-constexpr float kFineMeshPixels = 24.0f;    // on-screen radius from which round shapes use the fine mesh
+// On-screen radius up to which a round shape's outline with 10 (coarse) or 16
+// (medium) facets strays less than about 0.75 pixels from the circle.
+constexpr float kCoarseMeshPixels = 15.0f;
+constexpr float kMediumMeshPixels = 39.0f;
 
 glm::vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec3 ToVec3(Color c) { return {c.r, c.g, c.b}; }
@@ -134,8 +137,8 @@ Renderer::~Renderer() {
 }
 
 void Renderer::BuildMeshes() {
-    for (int i = 0; i < MeshRenderer::kShapeCount * 2; ++i) {
-        MeshData d = BuildShape(static_cast<MeshRenderer::Shape>(i / 2), i % 2 == 1);
+    for (int i = 0; i < MeshRenderer::kShapeCount * kDetailCount; ++i) {
+        MeshData d = BuildShape(static_cast<MeshRenderer::Shape>(i / kDetailCount), static_cast<Detail>(i % kDetailCount));
         GpuMesh& m = meshes_[i];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
@@ -261,11 +264,15 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         item.twoSided = r->shape == MeshRenderer::Shape::Plane;
         item.mirrored = glm::determinant(glm::mat3(item.model)) < 0;
         item.depth = glm::dot(Vec3(item.model[3]) - view.position, view.forward);
-        // round shapes less than ~24 pixels across their radius lose nothing
-        // with fewer facets; the shadow map always uses the coarse ones
-        bool small = item.depth > 0 && item.radius * pixelsPerUnit < kFineMeshPixels * item.depth;
-        item.mesh = &meshes_[static_cast<int>(r->shape) * 2 + (small ? 1 : 0)];
-        item.shadowMesh = &meshes_[static_cast<int>(r->shape) * 2 + 1];
+        // round shapes small on the screen lose nothing with fewer facets; the
+        // shadow map always uses the coarse ones
+        float outline = item.depth > 0 ? 0.5f * scale * pixelsPerUnit / item.depth : kMediumMeshPixels;
+        Detail detail = outline < kCoarseMeshPixels   ? Detail::Coarse
+                        : outline < kMediumMeshPixels ? Detail::Medium
+                                                      : Detail::Fine;
+        int shape = static_cast<int>(r->shape) * kDetailCount;
+        item.mesh = &meshes_[shape + static_cast<int>(detail)];
+        item.shadowMesh = &meshes_[shape + static_cast<int>(Detail::Coarse)];
         item.sortingOrder = r->sortingOrder;
         if (item.sortingOrder > 0)
             overlay_.push_back(item);

@@ -19,6 +19,7 @@
 #include "engine/handle.h"
 #include "engine/media/feedback.h"
 #include "engine/media/gl_shader.h"
+#include "engine/media/shapes.h"
 #include "engine/media/text_cache.h"
 #include "engine/mesh_renderer.h"
 #include "engine/render_settings.h"
@@ -133,7 +134,7 @@ private:
     SlowMotionLook slowLook_;
     Shader depth_, sky_, starrySky_, colored_, worldText_;
     Shader ui_[4];  // by the interface program's MODE
-    GpuMesh meshes_[MeshRenderer::kShapeCount * 2];  // per shape: fine, coarse
+    GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape: fine, medium, coarse
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;

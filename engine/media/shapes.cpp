@@ -248,10 +248,10 @@ MeshData FacingOut(MeshData m) {
     return m;
 }
 
-MeshData Shape(MeshRenderer::Shape shape, bool coarse) {
+MeshData Shape(MeshRenderer::Shape shape, Detail detail) {
     using S = MeshRenderer::Shape;
-    int segments = coarse ? 10 : 24;
-    int rings = coarse ? 6 : 16;
+    int segments = detail == Detail::Coarse ? 10 : detail == Detail::Medium ? 16 : 24;
+    int rings = detail == Detail::Coarse ? 6 : detail == Detail::Medium ? 10 : 16;
     switch (shape) {
         case S::Box: return Box();
         case S::Sphere: return Sphere(0.5f, 0, rings, segments);
@@ -280,13 +280,14 @@ MeshData Shape(MeshRenderer::Shape shape, bool coarse) {
         case S::Spike: return Spike();
         case S::AxeBlade: return AxeBlade();
         case S::Star: return Star();
-        case S::Torus: return coarse ? Torus(12, 6) : Torus(24, 10);
+        case S::Torus:
+            return detail == Detail::Coarse ? Torus(12, 6) : detail == Detail::Medium ? Torus(16, 8) : Torus(24, 10);
     }
     return Box();
 }
 
 }  // namespace
 
-MeshData BuildShape(MeshRenderer::Shape shape, bool coarse) { return FacingOut(Shape(shape, coarse)); }
+MeshData BuildShape(MeshRenderer::Shape shape, Detail detail) { return FacingOut(Shape(shape, detail)); }
 
 }  // namespace vt::media

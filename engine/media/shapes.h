@@ -25,8 +25,11 @@ struct MeshData {
     std::vector<uint32_t> indices;
 };
 
-// `coarse` builds round shapes with fewer facets, for things small on the
-// screen and for the shadow map.
-MeshData BuildShape(MeshRenderer::Shape shape, bool coarse = false);
+// How finely round shapes are faceted: fewer facets for things small on the
+// screen (and for the shadow map), where the outline looks the same.
+enum class Detail { Fine, Medium, Coarse };
+constexpr int kDetailCount = 3;
+
+MeshData BuildShape(MeshRenderer::Shape shape, Detail detail = Detail::Fine);
 
 }  // namespace vt::media

@@ -138,6 +138,7 @@ LevelSummary WholeGame() {
     std::vector<std::string> flags = ObstacleKinds();
     flags.insert(flags.end(), ObstacleVariants().begin(), ObstacleVariants().end());
     s.facts.flagsOf = {{"h1", flags}};
+    s.level = {1, 14};  // the middle of world 1, away from the curve's ends
     return s;
 }
 
@@ -164,6 +165,18 @@ TEST(LevelSummary, CheckGameNamesWhatTheWholeGameLacks) {
     EXPECT_EQ(CheckGame({slow}), (std::vector<std::string>{
                                      "game: the median won run lasts 21.0 s (at most 20.0 s)",
                                      "game: no run dies the knife death (the character in pieces)"}));
+    // the curve's ends: world 1's first level too hard, world 2's last too easy
+    LevelSummary first = Share(0, 15);  // 75 %
+    LevelSummary last = Share(0, 3);    // 15 %
+    last.level = {2, 19};
+    EXPECT_EQ(CheckGame({WholeGame(), first, last}),
+              (std::vector<std::string>{"game: w1-01 wins 75 % (world 1 starts at 80 % or more)",
+                                        "game: w2-20 wins 15 % (world 2 ends at 10 % or less)"}));
+    first = Share(0, 16);  // 80 %
+    last = Share(0, 2);    // 10 %
+    last.level = {2, 19};
+    EXPECT_EQ(CheckGame({WholeGame(), first, last}), std::vector<std::string>{});
+
     // over two levels: the median of every won run of both, a knife death in either
     LevelSummary quick = WholeGame();
     quick.wonRunSeconds = {9, 10, 11};

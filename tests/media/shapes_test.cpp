@@ -17,6 +17,7 @@ namespace {
 using vt::MeshRenderer;
 using vt::Vec3;
 using vt::media::BuildShape;
+using vt::media::Detail;
 using vt::media::MeshData;
 
 using Shape = MeshRenderer::Shape;
@@ -75,9 +76,9 @@ double SignedVolume(const MeshData& m) {
 
 TEST(Shapes, EverySolidIsClosedAndWoundOutward) {
     for (const Case& c : kSolids)
-        for (bool coarse : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (coarse ? " (coarse)" : ""));
-            MeshData m = BuildShape(c.shape, coarse);
+        for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse}) {
+            SCOPED_TRACE(std::string(c.name) + " detail " + std::to_string(static_cast<int>(detail)));
+            MeshData m = BuildShape(c.shape, detail);
             ASSERT_FALSE(m.indices.empty());
             EXPECT_EQ(UnmatchedEdges(m), 0) << "an open or inconsistently wound edge";
             EXPECT_GT(SignedVolume(m), 0.05) << "the faces wind inward";

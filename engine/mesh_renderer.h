@@ -10,7 +10,8 @@
 // shuriken about y), "Torus" (a ring about y, tube radius 0.15).
 // Material textures are procedural: "checker", "stripes", "gradient",
 // "noise", "hazard" (diagonal warning bands), "water" (moving ripples with
-// the sky's reflection), "stars" (sky), "white" (a white flash, for a
+// the sky's reflection), "flag" (bold black and white squares across the
+// object, a finish flag), "stars" (sky), "white" (a white flash, for a
 // renderer's main texture). Keywords the renderer honours on the material or
 // the renderer: "_EMISSION" (adds the emission colour), "_NORMALMAP" (a fine
 // bump), "_METAL" (a sharp highlight of the sun).

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/content.h"
+#include "engine/prebuilt_trees.h"
 
 namespace vt::levels {
 
@@ -35,6 +36,8 @@ std::shared_ptr<const Content> WithoutTag(const Content& content, const std::str
         Untag(changed->root, tag);
         copy->templates.emplace(id, std::move(changed));
     }
+    // built once here, not by every session that plays the copy
+    copy->trees = std::make_shared<const PrebuiltTrees>(*copy);
     return copy;
 }
 

@@ -39,6 +39,7 @@ int TextureCode(const std::string& name) {
     if (name == "noise") return 4;
     if (name == "hazard") return 5;
     if (name == "water") return 6;
+    if (name == "flag") return 7;
     return 0;
 }
 

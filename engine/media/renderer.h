@@ -107,7 +107,7 @@ private:
     // The lit program for a texture pattern (0-6), metal (the sun's
     // highlight), bump, shadows, fog and the number of point lights (0-4);
     // built on first use.
-    static constexpr int kTextures = 7;
+    static constexpr int kTextures = 8;
     static constexpr int kLitVariants = kTextures * 2 * 2 * 2 * 2 * 5;
     static int LitIndex(int texture, bool metal, bool bump, bool shadows, bool fog, int points) {
         return ((((texture * 2 + (metal ? 1 : 0)) * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) *

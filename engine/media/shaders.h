@@ -26,7 +26,7 @@ void main() {
 )";
 
 // Built once per variant: TEXTURE (0 none, 1 checker, 2 stripes, 3 gradient,
-// 4 noise, 5 hazard bands, 6 water), METAL (the sun's highlight), BUMP, SHADOW, FOG and POINTS (the point lights reaching the
+// 4 noise, 5 hazard bands, 6 water, 7 chequered flag), METAL (the sun's highlight), BUMP, SHADOW, FOG and POINTS (the point lights reaching the
 // object, 0-4) are defines rather than uniforms: a software rasteriser shades
 // every branch of a uniform test, and a loop over a uniform count indexes
 // the light arrays lane by lane.
@@ -103,6 +103,10 @@ void main() {
     n = normalize(n + vec3(w1, 0.0, w2) * 0.5);
     // the object's colour only tints deep, dark water
     base = base * 0.2 + vec3(0.03, 0.17, 0.24);
+#elif TEXTURE == 7
+    // a chequered flag: near-black and full squares in the object's own cells
+    vec3 c = floor((vLocal + 0.5) * vec3(14.0, 2.0, 3.0));
+    base *= mix(0.1, 1.0, mod(c.x + c.y + c.z, 2.0));
 #endif
     base = mix(base, vec3(1.0), uFlash);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);

@@ -150,7 +150,7 @@ Json AdTree(const std::string& title, const std::string& body, const std::string
     Json root = {{"id", "overlay"},
                  {"name", "HouseAd"},
                  {"components", Json::array({OverlayFullScreenRect(),
-                                             {{"type", "Image"}, {"color", Json::array({0.06, 0.08, 0.14, 0.97})}},
+                                             {{"type", "Image"}, {"color", Json::array({0.06, 0.08, 0.14, 1.0})}},
                                              {{"type", "OverlayControls"}}})}};
     root["children"] = Json::array({
         OverlayText("HouseAdTitle", title, {0.5f, 0.5f}, {0, 420}, {960, 120}, 64, true),

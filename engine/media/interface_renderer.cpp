@@ -59,14 +59,14 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
         int size = static_cast<int>(std::lround(pixelSize));
         if (size < 4) return;
         int wrapWidth = wrap ? std::max(1, static_cast<int>(rect.z)) : 0;
-        const TextTexture* t = text_.Get(s, size, bold, wrapWidth);
+        const TextTexture* t = text_.Get(s, size, bold, wrapWidth, 0, align);
         if (!t) return;
         float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
         float x = std::round(align == 0 ? rect.x : align == 2 ? rect.x + rect.z - w : rect.x + (rect.z - w) * 0.5f);
         float y = std::round(rect.y + (rect.w - h) * 0.5f);
         int ring = static_cast<int>(std::lround(outline));
         if (ring > 0 && outlineColor.a > 0.002f) {
-            if (const TextTexture* o = text_.Get(s, size, bold, wrapWidth, ring)) {
+            if (const TextTexture* o = text_.Get(s, size, bold, wrapWidth, ring, align)) {
                 glBindTexture(GL_TEXTURE_2D, o->texture);
                 quad({x - ring, y + h + ring - o->height, static_cast<float>(o->width), static_cast<float>(o->height)},
                      outlineColor, 3, 0, 1);
@@ -146,7 +146,7 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
             float designed = l->fontSize * unit;
             int width = std::max(1, static_cast<int>(rect.z));
             int size = FitTextSize(designed, comfort.textScale, Vec2(rect.z, rect.w), [&](int s) {
-                const TextTexture* t = s >= 4 ? text_.Get(l->text, s, l->bold, width) : nullptr;
+                const TextTexture* t = s >= 4 ? text_.Get(l->text, s, l->bold, width, 0, align) : nullptr;
                 return t ? Vec2(t->width, t->height) : Vec2(0);
             });
             // the outline grows with the text

@@ -53,12 +53,14 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
     return f;
 }
 
-const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int outline) {
+const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, int outline,
+                                  int align) {
     if (text.empty() || regularPath_.empty()) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
     outline = std::clamp(outline, 0, 64);
+    align = std::clamp(align, 0, 2);
     std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "o" +
-                      std::to_string(outline) + "|" + text;
+                      std::to_string(outline) + "a" + std::to_string(align) + "|" + text;
     auto it = textures_.find(key);
     if (it != textures_.end()) {
         it->second.lastUsed = frame_;
@@ -67,6 +69,10 @@ const TextTexture* TextCache::Get(const std::string& text, int pixelSize, bool b
     TTF_Font* font = Font(pixelSize, bold, outline);
     if (!font) return nullptr;
     SDL_Color white{255, 255, 255, 255};
+    // the wrapped surface is as wide as its widest line; the others sit in it
+    TTF_SetFontWrappedAlign(font, align == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Surface* s = wrapWidth > 0 || text.find('\n') != std::string::npos
                          ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
                                                           static_cast<Uint32>(wrapWidth > 0 ? wrapWidth + 2 * outline : 0))

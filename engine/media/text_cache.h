@@ -32,7 +32,10 @@ public:
     // Null when the text is empty or the fonts are missing. `wrapWidth` > 0
     // wraps lines at that many pixels. `outline` > 0 draws the glyphs' ring
     // of that many pixels instead (the texture is 2 x outline larger).
-    const TextTexture* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth = 0, int outline = 0);
+    // `align` places the lines of wrapped text within its width: 0 left, 1
+    // centre, 2 right.
+    const TextTexture* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth = 0, int outline = 0,
+                           int align = 0);
     // Drops textures unused for a while; call once per drawn frame.
     void EndFrame();
     bool hasFonts() const { return !regularPath_.empty(); }

@@ -109,3 +109,47 @@ TEST(RenderSmoke, OffScreenDemoShowsHomeRunSlowMotionAndFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ink (bright pixels) of the last line of text within rows [y0, y1):
+// its leftmost and rightmost columns.
+std::pair<int, int> LastLineInk(const Picture& p, int y0, int y1) {
+    std::vector<bool> inked(p.height, false);
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < p.width && !inked[y]; ++x) inked[y] = p.At(x, y)[0] > 128;
+    int end = y1;
+    while (end > y0 && !inked[end - 1]) --end;
+    int start = end;
+    while (start > y0 && inked[start - 1]) --start;
+    int left = p.width, right = -1;
+    for (int y = start; y < end; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (p.At(x, y)[0] > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+}  // namespace
+
+TEST(RenderSmoke, WrappedTextLinesFollowTheLabelsAlignment) {
+    // three labels of a long line over a short one: centred, left, right
+    std::string dir = vt::test::MakeTempDir("vantrel-wrap");
+    std::string png = dir + "/wrap.png";
+    int rc = Shell(std::string(VANTREL_BINARY) + " --screenshot " + png + " --frames 3 --data-dir " + dir +
+                   " --content " VANTREL_TEST_FIXTURES "/wrapped_text 2>" + dir + "/err.txt");
+    ASSERT_EQ(rc, 0);
+    Picture p = Load(png);
+    ASSERT_TRUE(p.ok());
+    // each label's box is 400 canvas units (200 pixels) tall about its anchor
+    auto [cl, cr] = LastLineInk(p, 240 - 100, 240 + 100);
+    auto [ll, lr] = LastLineInk(p, 480 - 100, 480 + 100);
+    auto [rl, rr] = LastLineInk(p, 720 - 100, 720 + 100);
+    ASSERT_LT(cl, cr);
+    EXPECT_NEAR((cl + cr) / 2.0, 270, 8) << "the short line of a centred label sits in the middle";
+    EXPECT_LT(cr - cl, 100) << "only the short line was measured";
+    EXPECT_LT(ll, 60) << "a left label's short line starts at the box's left";
+    EXPECT_GT(rr, 480) << "a right label's short line ends at the box's right";
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -133,11 +134,29 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
 }
 
+// Points the bound mesh's per-instance attributes at the instance buffer,
+// from `offset` bytes in.
+void Renderer::PointInstances(size_t offset) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    auto at = [&](GLuint location, int size, size_t field) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(offset + field));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) at(3 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
+    for (GLuint c = 0; c < 3; ++c) at(7 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
+    at(10, 4, offsetof(Instance, color));
+    at(11, 4, offsetof(Instance, emissionFlash));
+}
+
 void Renderer::BuildMeshes() {
+    glGenBuffers(1, &instanceVbo_);
     for (int i = 0; i < MeshRenderer::kShapeCount * kDetailCount; ++i) {
         MeshData d = BuildShape(static_cast<MeshRenderer::Shape>(i / kDetailCount), static_cast<Detail>(i % kDetailCount));
         GpuMesh& m = meshes_[i];
@@ -273,6 +292,7 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
                                                       : Detail::Fine;
         int shape = static_cast<int>(r->shape) * kDetailCount;
         item.mesh = &meshes_[shape + static_cast<int>(detail)];
+        item.small = outline < kMediumMeshPixels;
         item.shadowMesh = &meshes_[shape + static_cast<int>(Detail::Coarse)];
         item.sortingOrder = r->sortingOrder;
         if (item.sortingOrder > 0)
@@ -282,8 +302,15 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         else
             opaque_.push_back(item);
     }
-    // front to back, so the depth test rejects hidden pixels before shading
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth < b.depth; });
+    // Front to back, so the depth test rejects hidden pixels before shading;
+    // things small on the screen hide little, so they come last, kind by
+    // kind, where the draws of a kind join into one.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.small != b.small) return b.small;
+        if (a.small)
+            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.depth) < std::tie(b.mesh, b.texture, b.metal, b.bump, b.depth);
+        return a.depth < b.depth;
+    });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     std::stable_sort(overlay_.begin(), overlay_.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.sortingOrder < b.sortingOrder; });
@@ -439,16 +466,14 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
     bool viewMirrored = glm::determinant(glm::mat3(view.view)) < 0;
     bool culling = true, clockwise = false;
     Shader* current = nullptr;
+    // runs of visible items that share mesh, program, lights and winding go
+    // in one instanced draw
+    std::vector<Run>& runs = runs_;
+    std::vector<Instance>& instances = instances_;
+    runs.clear();
+    instances.clear();
     for (const DrawItem& i : items) {
         if (!i.visible) continue;
-        if (culling == i.twoSided) {
-            culling = !i.twoSided;
-            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-        }
-        if (bool cw = i.mirrored != viewMirrored; cw != clockwise) {
-            clockwise = cw;
-            glFrontFace(cw ? GL_CW : GL_CCW);
-        }
         unsigned mask = 0;
         int reaching = 0;
         for (int k = 0; k < pointCount; ++k)
@@ -457,26 +482,44 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
                 ++reaching;
             }
         int index = LitIndex(i.texture, i.metal, i.bump, shadows, fog, reaching);
-        Shader& p = Lit(index);
+        bool cw = i.mirrored != viewMirrored;
+        if (runs.empty() || runs.back().mesh != i.mesh || runs.back().index != index || runs.back().mask != mask ||
+            runs.back().twoSided != i.twoSided || runs.back().clockwise != cw)
+            runs.push_back({i.mesh, index, mask, i.twoSided, cw, static_cast<int>(instances.size()), 0});
+        ++runs.back().count;
+        glm::mat3 normal = glm::inverseTranspose(glm::mat3(i.model));
+        instances.push_back({i.model, normal, i.color, glm::vec4(i.emission, i.flash)});
+    }
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data(),
+                 GL_STREAM_DRAW);
+    for (const Run& run : runs) {
+        if (culling == run.twoSided) {
+            culling = !run.twoSided;
+            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        }
+        if (run.clockwise != clockwise) {
+            clockwise = run.clockwise;
+            glFrontFace(clockwise ? GL_CW : GL_CCW);
+        }
+        Shader& p = Lit(run.index);
         if (&p != current) {
             p.Use();
             current = &p;
-            if (litPass_[index] != pass_) {
-                litPass_[index] = pass_;
-                litPointMask_[index] = ~0U;
+            if (litPass_[run.index] != pass_) {
+                litPass_[run.index] = pass_;
+                litPointMask_[run.index] = ~0U;
                 prepare(p);
             }
         }
-        givePoints(p, index, mask);
-        p.Set("uModel", i.model);
-        p.Set("uNormalMat", glm::mat3(glm::inverseTranspose(i.model)));
-        p.Set("uColor", i.color);
-        p.Set("uEmission", i.emission);
-        p.Set("uFlash", i.flash);
-        glBindVertexArray(i.mesh->vao);
-        glDrawElements(GL_TRIANGLES, i.mesh->count, GL_UNSIGNED_INT, nullptr);
+        givePoints(p, run.index, run.mask);
+        glBindVertexArray(run.mesh->vao);
+        PointInstances(static_cast<size_t>(run.first) * sizeof(Instance));
+        glDrawElementsInstanced(GL_TRIANGLES, run.mesh->count, GL_UNSIGNED_INT, nullptr, run.count);
         ++drawCalls_;
     }
+    glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
     if (pass == Pass::Transparent) {

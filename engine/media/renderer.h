@@ -74,6 +74,7 @@ private:
         Vec3 centre;
         float radius;
         bool visible;
+        bool small;  // under kMediumMeshPixels in radius on the screen
     };
     SteadyFlash steadyFlash_;      // reduced flashing
     ComfortCamera comfortCamera_;  // reduced motion
@@ -137,6 +138,25 @@ private:
     GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape: fine, medium, coarse
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
+    // one drawn object's values, read per instance by the lit program
+    struct Instance {
+        glm::mat4 model;
+        glm::mat3 normal;
+        glm::vec4 color;
+        glm::vec4 emissionFlash;
+    };
+    GLuint instanceVbo_ = 0;
+    std::vector<Instance> instances_;  // of the pass being drawn, kept for their storage
+    // consecutive items drawn alike: the same mesh, program, point lights and winding
+    struct Run {
+        const GpuMesh* mesh;
+        int index;  // the lit program
+        unsigned mask;  // the point lights it is given
+        bool twoSided, clockwise;
+        int first, count;  // in instances_
+    };
+    std::vector<Run> runs_;
+    void PointInstances(size_t offset);
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 1024;
     std::vector<DrawItem> opaque_, transparent_, overlay_;

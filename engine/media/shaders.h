@@ -7,20 +7,28 @@ inline const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// each drawn object's own values come per instance, so objects of the
+// same shape and program go in one draw
+layout(location = 3) in mat4 iModel;      // locations 3-6
+layout(location = 7) in mat3 iNormalMat;  // locations 7-9
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmissionFlash;  // emission, flash towards white
 uniform mat4 uViewProj;
 uniform mat4 uLightSpace;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec4 vLight;
+flat out vec4 vColor;
+flat out vec4 vEmissionFlash;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = normalize(uNormalMat * aNormal);
+    vNormal = normalize(iNormalMat * aNormal);
     vLocal = aPos;
     vLight = uLightSpace * w;
+    vColor = iColor;
+    vEmissionFlash = iEmissionFlash;
     gl_Position = uViewProj * w;
 }
 )";
@@ -35,10 +43,9 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec4 vLight;
+flat in vec4 vColor;
+flat in vec4 vEmissionFlash;  // emission, flash 0..1 towards white
 out vec4 fragColor;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform float uFlash;   // 0..1 towards white
 uniform float uTime;      // seconds, for moving patterns
 uniform vec3 uSkyColor;   // what water reflects
 uniform int uHasSun;
@@ -83,7 +90,7 @@ void main() {
     vec3 cell = floor(vWorld * 8.0);
     n = normalize(n + 0.05 * (vec3(hash(cell), hash(cell + 3.1), hash(cell + 7.7)) - 0.5));
 #endif
-    vec3 base = uColor.rgb;
+    vec3 base = vColor.rgb;
 #if TEXTURE == 1
     base *= mix(0.82, 1.0, mod(floor(vWorld.x * 0.5) + floor(vWorld.z * 0.5), 2.0));
 #elif TEXTURE == 2
@@ -108,7 +115,7 @@ void main() {
     vec3 c = floor((vLocal + 0.5) * vec3(14.0, 2.0, 3.0));
     base *= mix(0.1, 1.0, mod(c.x + c.y + c.z, 2.0));
 #endif
-    base = mix(base, vec3(1.0), uFlash);
+    base = mix(base, vec3(1.0), vEmissionFlash.a);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 spec = vec3(0.0);
     vec3 toEye = normalize(uCamPos - vWorld);
@@ -133,7 +140,7 @@ void main() {
     }
 #endif
     light += uFill * max(dot(n, toEye), 0.0);
-    vec3 color = base * light + uEmission + spec;
+    vec3 color = base * light + vEmissionFlash.rgb + spec;
 #if TEXTURE == 6
     // the sky at grazing angles, the water's own colour looking down
     float facing = 1.0 - max(dot(n, toEye), 0.0);
@@ -146,7 +153,7 @@ void main() {
     float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
     color = mix(color, uFogColor, f);
 #endif
-    fragColor = vec4(color, uColor.a);
+    fragColor = vec4(color, vColor.a);
 }
 )";
 

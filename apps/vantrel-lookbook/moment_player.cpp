@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/headless_runner.h"
@@ -242,6 +244,10 @@ private:
             if ((step.kind == K::SlowMotion || step.argument == "GameOver") && state == Manager::GameState::Finish)
                 return failed("the run reached the finish");
             if (frame - stepStart_ > kStepBudget) return failed("waited too long for a step");
+            // What shows after a platform's answer (an advertisement once the
+            // connectivity probe has answered) comes in wall time, however fast
+            // the frames go: a long wait gives it some.
+            if (step.kind == K::Shown && frame - stepStart_ > 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return std::nullopt;
         }
         ++step_;

@@ -16,6 +16,7 @@ struct HouseAdService::Ad {
     std::string unit;
     State state = State::Idle;
     double timer = 0;
+    double duration = 0;  // of the advertisement being shown
     bool openingPending = false;
     ObjectRef overlay;
     HouseAdService* service = nullptr;
@@ -152,10 +153,26 @@ Json AdTree(const std::string& title, const std::string& body, const std::string
                  {"components", Json::array({OverlayFullScreenRect(),
                                              {{"type", "Image"}, {"color", Json::array({0.06, 0.08, 0.14, 1.0})}},
                                              {{"type", "OverlayControls"}}})}};
+    // the "video": a picture with a play mark and a bar that fills as it plays
+    auto plate = [](const std::string& name, Vec2 offset, Vec2 size, Json color, Json children) {
+        Json p = {{"name", name},
+                  {"components", Json::array({OverlayRect({0.5f, 0.5f}, offset, size),
+                                              {{"type", "Image"}, {"color", std::move(color)}}})}};
+        if (!children.empty()) p["children"] = std::move(children);
+        return p;
+    };
+    Json glyph = OverlayText("HouseAdPictureMark", "\u25B6", {0.5f, 0.5f}, {0, 0}, {300, 300}, 200, true);
+    Json fill = {{"name", "HouseAdProgressFill"},
+                 {"components", Json::array({OverlayFullScreenRect(),
+                                             {{"type", "Image"},
+                                              {"color", Json::array({0.98, 0.77, 0.19, 1.0})},
+                                              {"fillAmount", 0.0}}})}};
     root["children"] = Json::array({
-        OverlayText("HouseAdTitle", title, {0.5f, 0.5f}, {0, 420}, {960, 120}, 64, true),
-        OverlayText("HouseAdBody", body, {0.5f, 0.5f}, {0, 120}, {960, 360}, 48),
-        OverlayText("HouseAdCountdown", countdown, {0.5f, 0.5f}, {0, -320}, {960, 100}, 44),
+        OverlayText("HouseAdTitle", title, {0.5f, 0.5f}, {0, 470}, {960, 130}, 60, true),
+        plate("HouseAdPicture", {0, 190}, {640, 360}, Json::array({0.15, 0.35, 0.56, 1.0}), Json::array({glyph})),
+        plate("HouseAdProgress", {0, -5}, {640, 16}, Json::array({0.24, 0.27, 0.34, 1.0}), Json::array({fill})),
+        OverlayText("HouseAdBody", body, {0.5f, 0.5f}, {0, -140}, {960, 190}, 48),
+        OverlayText("HouseAdCountdown", countdown, {0.5f, 0.5f}, {0, -320}, {960, 90}, 44),
         OverlayButton("AdCloseButton", "Close", "Close", {1, 1}, {-160, -140}, {240, 120},
                       Color{0.25f, 0.28f, 0.36f, 1}, "Back"),
     });
@@ -181,6 +198,7 @@ void HouseAdService::Show(Ad& ad) {
     bool rewarded = ad.kind == Ad::Kind::Rewarded;
     ad.state = Ad::State::Showing;
     ad.timer = rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds;
+    ad.duration = ad.timer;
     ad.openingPending = true;
     Json tree = AdTree(rewarded ? "Vantrel: a heart for a video" : "Vantrel",
                        rewarded ? "Watch to the end for one more heart.\nClosing early earns nothing."
@@ -278,6 +296,9 @@ void HouseAdService::Pump(Engine& e, double realDt) {
             }
             if (Object* label = ad->overlay->FindChild("HouseAdCountdown"))
                 if (auto* t = label->Get<TextLabel>()) t->text = CountdownText(ad->kind, ad->timer);
+            if (Object* bar = ad->overlay->FindChild("HouseAdProgressFill"))
+                if (auto* img = bar->Get<Image>(); img && ad->duration > 0)
+                    img->fillAmount = static_cast<float>(std::clamp(1.0 - ad->timer / ad->duration, 0.0, 1.0));
         }
     }
 }

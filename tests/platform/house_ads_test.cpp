@@ -125,6 +125,12 @@ TEST_F(HouseAdsTest, TheCloseControlEndsAnAdvertisementEarlyAndTakesThePress) {
     Frames(1);
     auto* countdown = AdOverlay()->FindChild("HouseAdCountdown")->Get<TextLabel>();
     EXPECT_EQ(countdown->text, "Closes in 30 s");
+    // the bar under the picture fills with the time played
+    auto* played = AdOverlay()->FindChild("HouseAdProgressFill")->Get<Image>();
+    EXPECT_NEAR(played->fillAmount, 1.0f / 60 / 30, 1e-4f);
+    Frames(15 * 60 - 1);
+    EXPECT_EQ(countdown->text, "Closes in 15 s");
+    EXPECT_NEAR(played->fillAmount, 0.5f, 1e-3f);
     Click("AdCloseButton");
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(AdOverlay(), nullptr);

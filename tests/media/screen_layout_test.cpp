@@ -502,10 +502,9 @@ TEST(ScreenLayout, PlayKeepsTheRoadAheadAndTheBannerBandClear) {
         Screen s(kPlayScreen + "20 press\n", window, true);
         int slow = 0;
         for (int f = 0; f < 3000 && s.manager().gameState == Manager::GameState::Play; ++f) {
-            // The banner loads once the connectivity probe has answered, in
-            // wall time, however fast the frames go: before the press, wait for it.
-            for (int wait = 0; f < 18 && wait < 20 && !s.Shown("HouseBanner"); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // the banner loads once the connectivity probe has answered, in
+            // wall time: frames wait a little for it
+            if (!s.Shown("HouseBanner")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             s.Step();
             if (s.engine().time().timeScale > 0.5f || s.engine().time().timeScale <= 0) continue;
             if (++slow % 30 != 1) continue;

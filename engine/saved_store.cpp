@@ -161,7 +161,7 @@ struct SavedStore::Backend {
 
     // Brings an opened file into use: WAL, integrity, schema, values. Rows
     // too long to keep are left out, with a line each in `notes`.
-    std::optional<OpenFailure> Prepare(std::unordered_map<std::string, Value>& values,
+    std::optional<OpenFailure> Prepare(ValueMap& values,
                                        std::vector<std::string>& notes) {
         auto failure = [this](int rc) {
             return OpenFailure{MeansCorrupt(rc), sqlite3_errmsg(db)};
@@ -253,7 +253,7 @@ struct SavedStore::Backend {
 
     // The rows that fit the store's limits; the others are named in `notes`
     // (their values are never read into memory).
-    int LoadRows(std::unordered_map<std::string, Value>& values, std::vector<std::string>& notes) {
+    int LoadRows(ValueMap& values, std::vector<std::string>& notes) {
         const std::string fits = "length(CAST(key AS BLOB)) <= " + std::to_string(kMaxKeyBytes) +
                                  " AND (type = 0 OR length(CAST(value AS BLOB)) <= " + std::to_string(kMaxTextBytes) +
                                  ")";
@@ -294,7 +294,7 @@ struct SavedStore::Backend {
     }
 
     // Opens `path` as a store file, filling `values`; on failure says why.
-    static std::unique_ptr<Backend> Open(const std::string& path, std::unordered_map<std::string, Value>& values,
+    static std::unique_ptr<Backend> Open(const std::string& path, ValueMap& values,
                                          std::vector<std::string>& notes, OpenFailure& failure) {
         auto backend = std::make_unique<Backend>();
         values.clear();
@@ -493,20 +493,26 @@ bool SavedStore::persistent() const { return backend_ && backend_->persistent; }
 
 sqlite3* SavedStore::database() const { return backend_ ? backend_->db : nullptr; }
 
-bool SavedStore::HasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+bool SavedStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-int32_t SavedStore::GetInt(const std::string& key) const {
+int32_t SavedStore::GetInt(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return 0;
     if (const int32_t* v = std::get_if<int32_t>(&it->second)) return *v;
     return 0;
 }
 
-std::string SavedStore::GetString(const std::string& key) const {
+std::string SavedStore::GetString(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return {};
     if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
     return {};
+}
+
+bool SavedStore::StringEquals(std::string_view key, std::string_view text) const {
+    auto it = values_.find(key);
+    const std::string* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    return v ? *v == text : text.empty();
 }
 
 void SavedStore::Queue(const std::string& key, std::optional<Value> value) { pending_[key] = std::move(value); }

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -35,6 +36,13 @@ namespace vt {
 class SavedStore {
 public:
     using Value = std::variant<int32_t, std::string>;
+    // Looked up by any string kind (the game's keys are literals) without
+    // making a std::string of the key.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     // Statements of another table; returns false to undo what it did.
     using Work = std::function<bool(sqlite3* db)>;
 
@@ -60,9 +68,11 @@ public:
     // rights) allow no writing: the store plays from it as it is.
     static bool ReadOnlyFile(const std::string& path);
 
-    bool HasKey(const std::string& key) const;
-    int32_t GetInt(const std::string& key) const;          // absent or text: 0
-    std::string GetString(const std::string& key) const;   // absent or integer: ""
+    bool HasKey(std::string_view key) const;
+    int32_t GetInt(std::string_view key) const;          // absent or text: 0
+    std::string GetString(std::string_view key) const;   // absent or integer: ""
+    // GetString(key) == text, without a copy (read every frame).
+    bool StringEquals(std::string_view key, std::string_view text) const;
     // A write takes the new type when the key held the other one. A key or
     // text longer than the store keeps changes nothing and returns false.
     bool SetInt(const std::string& key, int32_t value);
@@ -114,7 +124,7 @@ public:
 private:
     struct Backend;
     class DiskSync;
-    std::unordered_map<std::string, Value> values_;  // hashed: a read is one probe
+    ValueMap values_;  // hashed: a read is one probe
     std::map<std::string, std::optional<Value>> pending_;  // nullopt: delete
     std::vector<Work> frameWork_;
     std::unique_ptr<Backend> backend_;

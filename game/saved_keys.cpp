@@ -10,8 +10,8 @@
 namespace keys {
 
 std::string World() { return vt::Store().GetString(kWorld); }
-bool IsWorld1() { return World() == kWorld1; }
-bool IsWorld2() { return World() == kWorld2; }
+bool IsWorld1() { return vt::Store().StringEquals(kWorld, kWorld1); }
+bool IsWorld2() { return vt::Store().StringEquals(kWorld, kWorld2); }
 
 const char* ForWorld(const char* world1Key, const char* world2Key) { return IsWorld1() ? world1Key : world2Key; }
 
@@ -71,6 +71,6 @@ int32_t GetInt(const char* key) {
 
 void SetMarker(const char* key) { vt::Store().SetString(key, key); }
 bool Has(const char* key) { return vt::Store().HasKey(key); }
-bool MarkerEquals(const char* key) { return vt::Store().GetString(key) == key; }
+bool MarkerEquals(const char* key) { return vt::Store().StringEquals(key, key); }
 
 }  // namespace keys

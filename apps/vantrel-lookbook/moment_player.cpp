@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/engine.h"
 #include "engine/headless_runner.h"
@@ -242,6 +243,9 @@ private:
             if ((step.kind == K::SlowMotion || step.argument == "GameOver") && state == Manager::GameState::Finish)
                 return failed("the run reached the finish");
             if (frame - stepStart_ > kStepBudget) return failed("waited too long for a step");
+            // what the loopback server answers comes in wall time, however
+            // fast the frames go: a window that waits for it gets the time
+            if (moment_.online && step.kind == K::Shown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return std::nullopt;
         }
         ++step_;

@@ -137,7 +137,8 @@ TEST_F(AudioPlayback, PauseHoldsEveryVoice) {
 // child process whose stderr is a file, with ALSA asked for a card that no
 // machine has.
 TEST(AudioWithoutDevice, SaysSoInOneLine) {
-    std::string path = ::testing::TempDir() + "/vantrel-audio-stderr.txt";
+    // one file per process: two copies of this test may run at once
+    std::string path = ::testing::TempDir() + "/vantrel-audio-stderr-" + std::to_string(getpid()) + ".txt";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

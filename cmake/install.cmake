@@ -8,6 +8,7 @@ include(GNUInstallDirs)
 # executable's folder to the content's (the build's own content otherwise).
 file(RELATIVE_PATH VANTREL_INSTALLED_CONTENT "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/vantrel")
 target_compile_definitions(vantrel PRIVATE VANTREL_INSTALLED_CONTENT="${VANTREL_INSTALLED_CONTENT}")
+target_compile_definitions(vantrel-media PRIVATE VANTREL_INSTALLED_CONTENT="${VANTREL_INSTALLED_CONTENT}")
 
 add_executable(vantrel-make-icon "${CMAKE_SOURCE_DIR}/packaging/make_icon.cpp")
 target_link_libraries(vantrel-make-icon PRIVATE PkgConfig::STB)
@@ -29,7 +30,7 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/vantrel.6.gz"
   DEPENDS "${CMAKE_SOURCE_DIR}/packaging/vantrel.6")
 add_custom_target(vantrel-desktop-files ALL DEPENDS ${VANTREL_ICONS} "${CMAKE_BINARY_DIR}/vantrel.6.gz")
 
-install(TARGETS vantrel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS vantrel vantrel-media RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/content/" DESTINATION "${CMAKE_INSTALL_DATADIR}/vantrel")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/vantrel.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 foreach(s ${VANTREL_ICON_SIZES})

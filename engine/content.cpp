@@ -88,6 +88,11 @@ Asset* Content::FindAsset(const std::string& id) const {
 }
 
 void Content::AddDocument(const std::string& file, const Json& doc, std::vector<std::string>& errors) {
+    Json copy = doc;
+    AddDocument(file, std::move(copy), errors);
+}
+
+void Content::AddDocument(const std::string& file, Json&& doc, std::vector<std::string>& errors) {
     if (!doc.is_object()) {
         errors.push_back(file + ": expected a JSON object with \"objects\", \"templates\" or \"assets\"");
         return;
@@ -101,10 +106,12 @@ void Content::AddDocument(const std::string& file, const Json& doc, std::vector<
             errors.push_back(file + ": field '" + k + "': expected a list");
             continue;
         }
-        for (const Json& item : v) {
+        // the document's objects move into the content: a copy would double
+        // the parsed content's memory at its peak
+        for (Json& item : v) {
             if (k == "objects") {
                 CheckObjectShape(item, file, errors, sceneIds, false);
-                sceneObjects.push_back({file, item});
+                sceneObjects.push_back({file, std::move(item)});
             } else if (k == "templates") {
                 std::set<std::string> localIds;
                 CheckObjectShape(item, file, errors, localIds, true);
@@ -117,7 +124,7 @@ void Content::AddDocument(const std::string& file, const Json& doc, std::vector<
                 auto t = std::make_unique<Template>();
                 t->id = id;
                 t->file = file;
-                t->root = item;
+                t->root = std::move(item);
                 templates[id] = std::move(t);
             } else {
                 if (!item.is_object() || !item.contains("id") || !item["id"].is_string() || !item.contains("type") ||
@@ -187,12 +194,12 @@ std::shared_ptr<Content> Content::Read(const std::string& dir) {
     for (auto& [file, doc] : docs) {
         if (doc.is_object() && doc.contains("assets")) {
             Json only = Json::object();
-            only["assets"] = doc["assets"];
-            content->AddDocument(file, only, errors);
+            only["assets"] = std::move(doc["assets"]);
+            content->AddDocument(file, std::move(only), errors);
             doc.erase("assets");
         }
     }
-    for (auto& [file, doc] : docs) content->AddDocument(file, doc, errors);
+    for (auto& [file, doc] : docs) content->AddDocument(file, std::move(doc), errors);
     if (!errors.empty()) throw ContentError(errors);
     return content;
 }

@@ -74,6 +74,7 @@ public:
 
     // Adds one parsed document (tests build content in memory).
     void AddDocument(const std::string& file, const Json& document, std::vector<std::string>& errors);
+    void AddDocument(const std::string& file, Json&& document, std::vector<std::string>& errors);
 };
 
 }  // namespace vt

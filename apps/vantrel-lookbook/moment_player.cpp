@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -243,9 +244,10 @@ private:
             if ((step.kind == K::SlowMotion || step.argument == "GameOver") && state == Manager::GameState::Finish)
                 return failed("the run reached the finish");
             if (frame - stepStart_ > kStepBudget) return failed("waited too long for a step");
-            // what the loopback server answers comes in wall time, however
-            // fast the frames go: a window that waits for it gets the time
-            if (moment_.online && step.kind == K::Shown) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // What shows after a platform's answer (an advertisement once the
+            // connectivity probe has answered) comes in wall time, however fast
+            // the frames go: a long wait gives it some.
+            if (step.kind == K::Shown && frame - stepStart_ > 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return std::nullopt;
         }
         ++step_;

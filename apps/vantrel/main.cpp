@@ -3,8 +3,11 @@
 
 #include <CLI/CLI.hpp>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -14,7 +17,9 @@
 #include "apps/vantrel/back_key.h"
 #include "apps/vantrel/control_list.h"
 #include "engine/headless_runner.h"
+#ifdef VANTREL_WITH_MEDIA
 #include "engine/media/media_main.h"
+#endif
 #include "platform/clock.h"
 #include "platform/services.h"
 
@@ -36,6 +41,21 @@ std::string DefaultContentDir() {
 #endif
     return VANTREL_CONTENT_DIR;
 }
+
+#ifndef VANTREL_WITH_MEDIA
+// The window and screenshots: vantrel-media, beside this program, plays them
+// with the same arguments.
+int RunMediaProgram(char** argv) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path media = (ec ? fs::path(argv[0]).parent_path() : exe.parent_path()) / "vantrel-media";
+    execv(media.c_str(), argv);
+    std::cerr << "vantrel: the window and screenshots are played by " << media.string()
+              << ", which cannot be started (" << std::strerror(errno)
+              << "); build or install it with the game, or play with --headless\n";
+    return 2;
+}
+#endif
 
 // --notifications: the queue of planned notifications in the data directory.
 int ListNotifications(const std::string& dataDir) {
@@ -140,6 +160,9 @@ int main(int argc, char** argv) {
         return ok ? 0 : 2;
     }
     bool windowed = !headless && options.screenshotPath.empty();
+#ifndef VANTREL_WITH_MEDIA
+    if (windowed || !options.screenshotPath.empty()) return RunMediaProgram(argv);
+#endif
     // Runs that are not the window (headless, screenshots) keep a saved state
     // of their own, never the player's, unless --data-dir names one.
     std::optional<RunFolder> runFolder;
@@ -189,7 +212,11 @@ int main(int argc, char** argv) {
             std::cerr << "vantrel: the recording leaves out the setting " << key
                       << " (its value holds '#' or a newline)\n";
     }
+#ifdef VANTREL_WITH_MEDIA
     if (!options.screenshotPath.empty()) return vt::media::RunScreenshot(options);
     if (headless) return vt::RunHeadless(options);
     return vt::media::RunWindowed(options, GameBackKey);
+#else
+    return vt::RunHeadless(options);
+#endif
 }

@@ -168,7 +168,7 @@ TEST(DebianPackage, HoldsTheGameAndDependsOnItsLibraries) {
         EXPECT_NE(depends.find(p), std::string::npos) << p << " in " << depends;
     EXPECT_EQ(depends.find("-dev"), std::string::npos) << "no development package at run time: " << depends;
     std::string files = Shell("dpkg-deb -c " + Quote(deb), &status);
-    for (const char* f : {"./usr/bin/vantrel", "./usr/share/vantrel/settings.json", "./usr/share/vantrel/scene/main.json",
+    for (const char* f : {"./usr/bin/vantrel", "./usr/bin/vantrel-media", "./usr/share/vantrel/settings.json", "./usr/share/vantrel/scene/main.json",
                           "./usr/share/applications/vantrel.desktop", "./usr/share/icons/hicolor/256x256/apps/vantrel.png",
                           "./usr/share/man/man6/vantrel.6.gz"})
         EXPECT_NE(files.find(f), std::string::npos) << f;

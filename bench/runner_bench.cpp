@@ -51,6 +51,9 @@ int FirstCore() {
 // VmHWM), in MB; 0 once it is gone. The kernel's own figure for a child
 // (wait4's ru_maxrss) would count the copy of this process it was forked from.
 double HighWaterMb(pid_t pid) {
+    // until the child has started the game it is the forked copy of this process
+    std::error_code ec;
+    if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) != fs::path(VANTREL_BINARY)) return 0;
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;

@@ -6,7 +6,9 @@ same run, side by side).
     tools/bench_table.py build-bench/budgets.json
 
 Each line: the budget, the figure (median of the repetitions, then the
-minimum), and "ok" or "OVER". Exits 1 when a budget is over.
+minimum; for a rate the best; for the growth over loads the minimums of both
+sides, then the medians, as noise only adds to a frame's time), and "ok" or
+"OVER". Exits 1 when a budget is over.
 """
 
 import json
@@ -53,15 +55,17 @@ def main():
         if source[0] == "growth":
             one = aggregates(benchmarks, bench + "/1/")
             many = aggregates(benchmarks, bench + "/2000/")
+            # per-frame noise only adds time, so the growth is judged on the
+            # minimum of each side (the median beside it)
             figures = []
-            for stat in ("median", "min"):
+            for stat in ("min", "median"):
                 if stat in one and stat in many and one[stat]["real_time"] > 0:
                     figures.append(100.0 * (many[stat]["real_time"] / one[stat]["real_time"] - 1))
                 else:
                     figures.append(None)
             detail = ""
-            if "median" in one and "median" in many:
-                detail = f" ({one['median']['real_time']:.2f} -> {many['median']['real_time']:.2f} us)"
+            if "min" in one and "min" in many:
+                detail = f" ({one['min']['real_time']:.2f} -> {many['min']['real_time']:.2f} us)"
         else:
             agg = aggregates(benchmarks, bench)
             figures = [value(agg[s], source) if s in agg else None for s in ("median", "min")]
@@ -77,14 +81,14 @@ def main():
             state = "ok" if met else "OVER"
             over = over or not met
         sign = "<=" if kind == "max" else ">="
-        best = "best" if kind == "min" else "min"
+        best = "best" if kind == "min" else ("median" if source[0] == "growth" else "min")
 
         def fmt(v):
             return "-" if v is None else (f"{v:,.0f}" if abs(v) >= 1000 else f"{v:.2f}")
 
         rows.append((label, f"{sign} {fmt(limit)} {unit}", f"{fmt(figures[0])} {unit} ({best} {fmt(figures[1])}){detail}", state))
-    widths = [max(len(r[i]) for r in rows + [("budget", "limit", "figure: median (min)", "")]) for i in range(4)]
-    header = ("budget", "limit", "figure: median (min)", "")
+    widths = [max(len(r[i]) for r in rows + [("budget", "limit", "figure (second figure in brackets)", "")]) for i in range(4)]
+    header = ("budget", "limit", "figure (second figure in brackets)", "")
     for r in [header] + rows:
         print("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
     context = data.get("context", {})

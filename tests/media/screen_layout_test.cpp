@@ -504,17 +504,11 @@ TEST(ScreenLayout, PlayKeepsTheRoadAheadAndTheBannerBandClear) {
             Object* banner = s.engine().FindByName("HouseBanner");
             return banner && banner->ActiveInHierarchy() ? banner : nullptr;
         };
-        // The banner comes once the connectivity probe has answered, in wall
-        // time: the frames before the press wait for it.
-        for (int f = 0; f < 18; ++f) {
-            s.Step();
-            if (!bannerUp()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
         int slow = 0, underBanner = 0;
         for (int f = 0; f < 3000 && s.manager().gameState == Manager::GameState::Play; ++f) {
             // the banner loads once the connectivity probe has answered, in
             // wall time: frames wait a little for it
-            if (!s.Shown("HouseBanner")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!bannerUp()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             s.Step();
             if (s.engine().time().timeScale > 0.5f || s.engine().time().timeScale <= 0) continue;
             if (++slow % 30 != 1) continue;

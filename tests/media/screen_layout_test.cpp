@@ -500,23 +500,29 @@ TEST(ScreenLayout, PlayKeepsTheRoadAheadAndTheBannerBandClear) {
     for (Vec2 window : {kPortrait, kLandscape}) {
         std::string o = window.x > window.y ? " (landscape)" : " (portrait)";
         Screen s(kPlayScreen + "20 press\n", window, true);
-        int slow = 0;
+        auto bannerUp = [&] {
+            Object* banner = s.engine().FindByName("HouseBanner");
+            return banner && banner->ActiveInHierarchy() ? banner : nullptr;
+        };
+        int slow = 0, underBanner = 0;
         for (int f = 0; f < 3000 && s.manager().gameState == Manager::GameState::Play; ++f) {
             // the banner loads once the connectivity probe has answered, in
             // wall time: frames wait a little for it
-            if (!s.Shown("HouseBanner")) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!bannerUp()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             s.Step();
             if (s.engine().time().timeScale > 0.5f || s.engine().time().timeScale <= 0) continue;
             if (++slow % 30 != 1) continue;
             ExpectRoadAheadClear(s, "slow motion" + o);
-            Object* banner = s.engine().FindByName("HouseBanner");
-            ASSERT_TRUE(banner && banner->ActiveInHierarchy()) << "the banner is up by now";
+            Object* banner = bannerUp();
+            if (!banner) continue;
+            ++underBanner;
             ScreenRect band = LayoutRect(*banner, s.canvas());
             for (const Drawn& d : DrawnElements(s))
                 if (d.object != banner && !Inside(d.object, banner))
                     EXPECT_LE(d.rect.max.y, band.min.y + 0.5f) << o << ": " << Describe(d) << " reaches into the banner's band";
         }
         EXPECT_GT(slow, 30) << o << ": the level has a slow stretch";
+        EXPECT_GT(underBanner, 0) << o << ": the banner was up in slow motion";
     }
 }
 

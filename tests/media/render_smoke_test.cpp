@@ -36,13 +36,19 @@ void ExpectNotBlank(const Picture& p, const std::string& what) {
     EXPECT_GT(s.colours, 40u) << what << " has too few colours to be a drawn scene";
 }
 
-TEST(RenderSmoke, ScreenshotOfAFixtureSceneShowsItsParts) {
+// The screenshot of a fixture content folder after some frames; an empty
+// picture when the run failed.
+Picture ShotOfFixture(const std::string& fixture, int frames) {
     std::string dir = vt::test::MakeTempDir("vantrel-shot");
-    std::string png = dir + "/fixture.png";
-    int rc = Shell(std::string(VANTREL_BINARY) + " --screenshot " + png + " --frames 40 --data-dir " + dir +
-                 " --content " VANTREL_TEST_FIXTURES "/media_scene 2>" + dir + "/err.txt");
-    ASSERT_EQ(rc, 0);
-    Picture p = Load(png);
+    std::string png = dir + "/shot.png";
+    int rc = Shell(std::string(VANTREL_BINARY) + " --screenshot " + png + " --frames " + std::to_string(frames) +
+                   " --data-dir " + dir + " --content " VANTREL_TEST_FIXTURES "/" + fixture + " 2>" + dir + "/err.txt");
+    EXPECT_EQ(rc, 0) << fixture;
+    return rc == 0 ? Load(png) : Picture{};
+}
+
+TEST(RenderSmoke, ScreenshotOfAFixtureSceneShowsItsParts) {
+    Picture p = ShotOfFixture("media_scene", 40);
     ExpectNotBlank(p, "the fixture screenshot");
     if (!p.ok()) return;
     // the round green play button at the bottom centre (canvas y 400 -> pixel row 760)
@@ -136,12 +142,7 @@ std::pair<int, int> LastLineInk(const Picture& p, int y0, int y1) {
 
 TEST(RenderSmoke, WrappedTextLinesFollowTheLabelsAlignment) {
     // three labels of a long line over a short one: centred, left, right
-    std::string dir = vt::test::MakeTempDir("vantrel-wrap");
-    std::string png = dir + "/wrap.png";
-    int rc = Shell(std::string(VANTREL_BINARY) + " --screenshot " + png + " --frames 3 --data-dir " + dir +
-                   " --content " VANTREL_TEST_FIXTURES "/wrapped_text 2>" + dir + "/err.txt");
-    ASSERT_EQ(rc, 0);
-    Picture p = Load(png);
+    Picture p = ShotOfFixture("wrapped_text", 3);
     ASSERT_TRUE(p.ok());
     // each label's box is 400 canvas units (200 pixels) tall about its anchor
     auto [cl, cr] = LastLineInk(p, 240 - 100, 240 + 100);

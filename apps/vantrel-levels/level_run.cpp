@@ -14,9 +14,9 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // The script of the session: the run's own without its press.
-std::string UnpressedScript(RunSpec spec) {
-    spec.pressFrame = 0;
-    return RunScript(spec);
+std::string UnpressedScript(RunPlan plan) {
+    plan.pressFrame = 0;
+    return RunScript(plan);
 }
 
 std::shared_ptr<const Content> AfterReset(std::shared_ptr<const Content> content) {
@@ -25,8 +25,8 @@ std::shared_ptr<const Content> AfterReset(std::shared_ptr<const Content> content
 }
 }  // namespace
 
-LevelSession::LevelSession(std::shared_ptr<const Content> content, const RunSpec& spec)
-    : session_(AfterReset(std::move(content)), UnpressedScript(spec), spec.seed), observer_(result_) {
+LevelSession::LevelSession(std::shared_ptr<const Content> content, const RunPlan& plan)
+    : session_(AfterReset(std::move(content)), UnpressedScript(plan), plan.seed), observer_(result_) {
     Engine& engine = session_.engine();
     engine.events().StreamTo([this](const Json& e) { observer_.See(e); });
 }
@@ -46,12 +46,12 @@ Json LevelSession::ObstacleState() {
     return it == sections.end() ? Json() : it->second(session_.engine());
 }
 
-RunResult LevelSession::Play(const RunSpec& spec, const RunSettings& settings) {
+RunResult LevelSession::Play(const RunPlan& plan, const RunSettings& settings) {
     RunResult& result = result_;
-    result.spec = spec;
+    result.plan = plan;
     result.framingMeasured = settings.framing;
     Engine& engine = session_.engine();
-    const int pressFrame = spec.pressFrame;
+    const int pressFrame = plan.pressFrame;
     if (pressFrame != frame_ + 1) {
         result.outcome = Outcome::Failed;
         result.error = "a session at frame " + std::to_string(frame_) + " cannot press at frame " +
@@ -116,14 +116,14 @@ Layouts LayoutsOf(const std::shared_ptr<const Content>& content, const LevelId& 
     return out;
 }
 
-RunResult PlayRun(std::shared_ptr<const Content> content, const RunSpec& spec, const RunSettings& settings) {
+RunResult PlayRun(std::shared_ptr<const Content> content, const RunPlan& plan, const RunSettings& settings) {
     try {
-        LevelSession session(std::move(content), spec);
-        session.PlayUntil(spec.pressFrame);
-        return session.Play(spec, settings);
+        LevelSession session(std::move(content), plan);
+        session.PlayUntil(plan.pressFrame);
+        return session.Play(plan, settings);
     } catch (const std::exception& e) {
         RunResult result;
-        result.spec = spec;
+        result.plan = plan;
         result.outcome = Outcome::Failed;
         result.error = e.what();
         return result;

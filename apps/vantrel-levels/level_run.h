@@ -31,9 +31,9 @@ struct RunSettings {
 
 class LevelSession {
 public:
-    // The level, seed and route of `spec`; its press frame is not used.
+    // The level, seed and route of `plan`; its press frame is not used.
     // Throws std::runtime_error when the session cannot start.
-    LevelSession(std::shared_ptr<const Content> content, const RunSpec& spec);
+    LevelSession(std::shared_ptr<const Content> content, const RunPlan& plan);
 
     // Plays the frames before `frame`, with no press.
     void PlayUntil(int frame);
@@ -42,9 +42,9 @@ public:
     // them: after the first frames it tells apart the layouts that the
     // level's random picks chose.
     Json ObstacleState();
-    // Presses in the next frame (spec.pressFrame must be framesPlayed() + 1)
+    // Presses in the next frame (plan.pressFrame must be framesPlayed() + 1)
     // and plays on to the outcome; the session is spent afterwards.
-    RunResult Play(const RunSpec& spec, const RunSettings& settings);
+    RunResult Play(const RunPlan& plan, const RunSettings& settings);
 
 private:
     GameSession session_;
@@ -63,6 +63,6 @@ Layouts LayoutsOf(const std::shared_ptr<const Content>& content, const LevelId& 
                   const std::vector<unsigned long>& seeds);
 
 // One run from the start: a session, the frames before the press, the run.
-RunResult PlayRun(std::shared_ptr<const Content> content, const RunSpec& spec, const RunSettings& settings);
+RunResult PlayRun(std::shared_ptr<const Content> content, const RunPlan& plan, const RunSettings& settings);
 
 }  // namespace vt::levels

@@ -43,11 +43,11 @@ LevelSummary Summarise(const LevelId& level, const LevelFacts& facts, const std:
     std::map<unsigned long, size_t> seedIndex;
     std::map<unsigned long, int> streak;
     for (const RunResult& r : runs) {
-        auto [it, fresh] = seedIndex.emplace(r.spec.seed, s.seeds.size());
-        if (fresh) s.seeds.push_back({r.spec.seed});
+        auto [it, fresh] = seedIndex.emplace(r.plan.seed, s.seeds.size());
+        if (fresh) s.seeds.push_back({r.plan.seed});
         SeedShare& seed = s.seeds[it->second];
         ++seed.played;
-        int& run = streak[r.spec.seed];
+        int& run = streak[r.plan.seed];
         if (r.outcome == Outcome::Win) {
             ++seed.wins;
             seed.longestWindow = std::max(seed.longestWindow, ++run * step);
@@ -63,7 +63,7 @@ LevelSummary Summarise(const LevelId& level, const LevelFacts& facts, const std:
         if (r.outcome == Outcome::Timeout || r.outcome == Outcome::Failed) {
             ++s.unfinished;
             if (s.firstError.empty())
-                s.firstError = "press " + std::to_string(r.spec.pressFrame) + ", seed " + std::to_string(r.spec.seed) + ": " +
+                s.firstError = "press " + std::to_string(r.plan.pressFrame) + ", seed " + std::to_string(r.plan.seed) + ": " +
                                (r.outcome == Outcome::Timeout ? std::string("no outcome before the frame limit")
                                                               : r.error);
         }
@@ -74,7 +74,7 @@ LevelSummary Summarise(const LevelId& level, const LevelFacts& facts, const std:
             s.framing.nearPlaneFrames += r.framing.nearPlaneFrames;
             if (r.framing.nearPlaneFrames) ++s.framingRunsWithNearPlane;
             auto note = [&r](const std::string& what) {
-                return "press " + std::to_string(r.spec.pressFrame) + ", " + what;
+                return "press " + std::to_string(r.plan.pressFrame) + ", " + what;
             };
             if (s.framing.firstMiss.empty() && !r.framing.firstMiss.empty()) s.framing.firstMiss = note(r.framing.firstMiss);
             if (s.framing.firstNearPlane.empty() && !r.framing.firstNearPlane.empty())

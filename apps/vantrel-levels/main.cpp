@@ -33,8 +33,8 @@ using namespace vt::levels;
 namespace {
 
 // "w1", "w2", "w1:3", "w2:1-5", comma-separated
-bool ParseLevels(const std::string& spec, std::vector<LevelId>& out) {
-    std::stringstream ss(spec);
+bool ParseLevels(const std::string& plan, std::vector<LevelId>& out) {
+    std::stringstream ss(plan);
     std::string part;
     while (std::getline(ss, part, ',')) {
         int world = 0, first = 0, last = 0;
@@ -104,7 +104,7 @@ int MiddleOfLongestWindow(const std::vector<RunResult>& runs) {
         }
         i = j;
     }
-    return bestStart < 0 ? -1 : runs[bestStart + bestLength / 2].spec.pressFrame;
+    return bestStart < 0 ? -1 : runs[bestStart + bestLength / 2].plan.pressFrame;
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     // A level that may pick its layout at random plays one seed for each
     // layout its seeds give (the first seed that gives it); others, one seed.
     std::vector<Layouts> layouts(ids.size());
-    std::vector<RunSpec> specs;
+    std::vector<RunPlan> plans;
     for (size_t l = 0; l < ids.size(); ++l) {
         layouts[l] = {{seed, {seed}}};
         if (facts[l].randomPicks && seedList.size() > 1) {
@@ -211,22 +211,22 @@ int main(int argc, char** argv) {
             }
         }
         for (const auto& [played, alike] : layouts[l])
-            for (int f = firstPress; f <= lastPress; f += step) specs.push_back({ids[l], f, played, Route::Restart});
+            for (int f = firstPress; f <= lastPress; f += step) plans.push_back({ids[l], f, played, Route::Restart});
     }
     vt::DemoMoment demo;
-    const size_t demoFirst = specs.size();
+    const size_t demoFirst = plans.size();
     if (!demoPath.empty()) {
         demo.world = demoIds[0].world;
         demo.level = demoIds[0].index + 1;
         for (int f = firstPress; f <= lastPress; f += step)
-            specs.push_back({demoIds[0], demo.playFrame + f, seed, Route::FromHome});
+            plans.push_back({demoIds[0], demo.playFrame + f, seed, Route::FromHome});
     }
 
     auto started = std::chrono::steady_clock::now();
     Progress progress;
     std::vector<RunResult> results;
     try {
-        results = PlayAll(content, specs, settings, jobs, [&](size_t d, size_t t) { progress.Update(d, t); });
+        results = PlayAll(content, plans, settings, jobs, [&](size_t d, size_t t) { progress.Update(d, t); });
     } catch (const std::exception& e) {
         std::cerr << "vantrel-levels: " << e.what() << "\n";
         return 2;
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
         RunSettings plain = settings;
         plain.framing = false;
         for (const std::string& tag : DecidingTags()) {
-            std::vector<RunSpec> without;
+            std::vector<RunPlan> without;
             for (size_t l = 0; l < ids.size(); ++l) {
                 const auto& tags = facts[l].tags;
                 if (std::find(tags.begin(), tags.end(), tag) == tags.end()) continue;
@@ -259,9 +259,9 @@ int main(int argc, char** argv) {
             for (size_t l = 0; l < ids.size(); ++l) {
                 std::vector<RunResult> own, other;
                 for (size_t i = 0; i < demoFirst; ++i)
-                    if (specs[i].level == ids[l]) own.push_back(results[i]);
+                    if (plans[i].level == ids[l]) own.push_back(results[i]);
                 for (const RunResult& r : played)
-                    if (r.spec.level == ids[l]) other.push_back(r);
+                    if (r.plan.level == ids[l]) other.push_back(r);
                 if (!other.empty()) whatIfs[l].push_back(Compare(tag, own, other));
             }
         }
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
     for (size_t l = 0; l < ids.size(); ++l) {
         LevelReport report;
         for (size_t i = 0; i < demoFirst; ++i)
-            if (specs[i].level == ids[l]) report.runs.push_back(results[i]);
+            if (plans[i].level == ids[l]) report.runs.push_back(results[i]);
         report.summary = Summarise(ids[l], facts[l], report.runs, step);
         report.summary.layouts = layouts[l];
         report.summary.whatIfs = whatIfs[l];
@@ -326,7 +326,7 @@ int main(int argc, char** argv) {
         std::printf("won runs of these levels: median %.1f s (%.1f-%.1f s)\n", header.wonRuns.median, header.wonRuns.min,
                     header.wonRuns.max);
     for (const std::string& f : header.gameFailures) std::printf("  FAIL %s\n", f.c_str());
-    std::printf("%zu runs", specs.size());
+    std::printf("%zu runs", plans.size());
     if (whatIfRuns) std::printf(" (and %zu without switches or keys)", whatIfRuns);
     std::printf(" in %.1f s on %d workers; report: %s/report.md, report.json, report.png\n", seconds, jobs,
                 out.c_str());

@@ -32,11 +32,11 @@ Outcome OutcomeFromName(const std::string& name) {
 }  // namespace
 
 nlohmann::json ToJson(const RunResult& r) {
-    nlohmann::json j = {{"level", r.spec.level.Name()},
-                        {"world", r.spec.level.world},
-                        {"index", r.spec.level.index},
-                        {"press", r.spec.pressFrame},
-                        {"seed", r.spec.seed},
+    nlohmann::json j = {{"level", r.plan.level.Name()},
+                        {"world", r.plan.level.world},
+                        {"index", r.plan.level.index},
+                        {"press", r.plan.pressFrame},
+                        {"seed", r.plan.seed},
                         {"outcome", OutcomeName(r.outcome)},
                         {"endFrame", r.endFrame}};
     if (r.outcome == Outcome::Win) {
@@ -56,17 +56,17 @@ nlohmann::json ToJson(const RunResult& r) {
                         {"nearPlaneFrames", r.framing.nearPlaneFrames},
                         {"firstMiss", r.framing.firstMiss},
                         {"firstNearPlane", r.framing.firstNearPlane}};
-    if (r.spec.route == Route::FromHome) j["route"] = "fromHome";
+    if (r.plan.route == Route::FromHome) j["route"] = "fromHome";
     if (!r.error.empty()) j["error"] = r.error;
     return j;
 }
 
 RunResult RunResultFromJson(const nlohmann::json& j) {
     RunResult r;
-    r.spec.level = {j.value("world", 1), j.value("index", 0)};
-    r.spec.pressFrame = j.value("press", 0);
-    r.spec.seed = j.value("seed", 1ul);
-    r.spec.route = j.value("route", "") == "fromHome" ? Route::FromHome : Route::Restart;
+    r.plan.level = {j.value("world", 1), j.value("index", 0)};
+    r.plan.pressFrame = j.value("press", 0);
+    r.plan.seed = j.value("seed", 1ul);
+    r.plan.route = j.value("route", "") == "fromHome" ? Route::FromHome : Route::Restart;
     r.outcome = OutcomeFromName(j.value("outcome", ""));
     r.endFrame = j.value("endFrame", 0);
     r.gameOverFrame = j.value("gameOverFrame", 0);
@@ -95,21 +95,21 @@ bool KillingTag(std::string_view tag) {
     return false;
 }
 
-std::string RunScript(const RunSpec& spec) {
-    if (spec.route == Route::FromHome) {
+std::string RunScript(const RunPlan& plan) {
+    if (plan.route == Route::FromHome) {
         DemoMoment moment;
-        moment.world = spec.level.world;
-        moment.level = spec.level.index + 1;
-        moment.pressFrame = spec.pressFrame;
+        moment.world = plan.level.world;
+        moment.level = plan.level.index + 1;
+        moment.pressFrame = plan.pressFrame;
         return DemoScript(moment);
     }
     std::ostringstream script;
     script << "0 set personalizedads str personalizedads\n";
-    script << "0 set world str world" << spec.level.world << "\n";
-    script << "0 set " << (spec.level.world == 1 ? "level" : "level2") << " int " << spec.level.index << "\n";
+    script << "0 set world str world" << plan.level.world << "\n";
+    script << "0 set " << (plan.level.world == 1 ? "level" : "level2") << " int " << plan.level.index << "\n";
     script << "0 set homescreen str homescreen\n0 set gameplaystart str gameplaystart\n";
     script << "0 set tutorial str tutorial\n";
-    if (spec.pressFrame > 0) script << spec.pressFrame << " press\n";
+    if (plan.pressFrame > 0) script << plan.pressFrame << " press\n";
     return script.str();
 }
 

@@ -37,7 +37,7 @@ struct FramingTally {
 // off-screen demo plays (engine/demo_moment.h).
 enum class Route { Restart, FromHome };
 
-struct RunSpec {
+struct RunPlan {
     LevelId level;
     int pressFrame = 0;  // the frame of the one press (the level opens in frame 1 after a restart)
     unsigned long seed = 1;
@@ -45,7 +45,7 @@ struct RunSpec {
 };
 
 struct RunResult {
-    RunSpec spec;
+    RunPlan plan;
     Outcome outcome = Outcome::Failed;
     int endFrame = 0;      // frame of the finish, or of the death the character played
     int gameOverFrame = 0;  // frame the game was over (deaths)
@@ -74,6 +74,6 @@ bool KillingTag(std::string_view tag);
 // who is on the level, has answered the consent pop-up and seen the tap
 // hint; the play screen opening at once; one press (none when the press
 // frame is 0). From home: the demo's script.
-std::string RunScript(const RunSpec& spec);
+std::string RunScript(const RunPlan& plan);
 
 }  // namespace vt::levels

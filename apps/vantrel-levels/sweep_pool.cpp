@@ -62,11 +62,11 @@ struct Chunk {
 
 constexpr size_t kRunsPerChunk = 30;
 
-std::vector<Chunk> Chunks(const std::vector<RunSpec>& jobs) {
+std::vector<Chunk> Chunks(const std::vector<RunPlan>& jobs) {
     std::vector<std::vector<size_t>> groups;
     for (size_t i = 0; i < jobs.size(); ++i) {
         auto same = [&](const std::vector<size_t>& g) {
-            const RunSpec& a = jobs[g.front()];
+            const RunPlan& a = jobs[g.front()];
             return a.level == jobs[i].level && a.seed == jobs[i].seed && a.route == jobs[i].route;
         };
         auto g = std::find_if(groups.begin(), groups.end(), same);
@@ -88,9 +88,9 @@ std::vector<Chunk> Chunks(const std::vector<RunSpec>& jobs) {
 
 bool Send(int fd, size_t index, const RunResult& r) { return WriteAll(fd, std::to_string(index) + " " + ToJson(r).dump() + "\n"); }
 
-RunResult Failed(const RunSpec& spec, const std::string& why) {
+RunResult Failed(const RunPlan& plan, const std::string& why) {
     RunResult r;
-    r.spec = spec;
+    r.plan = plan;
     r.outcome = Outcome::Failed;
     r.error = why;
     return r;
@@ -99,7 +99,7 @@ RunResult Failed(const RunSpec& spec, const std::string& why) {
 // A worker: takes the next chunk, plays its level up to each press and forks
 // a process for the run, which sends its result and ends; the worker goes on
 // from the same frame to the next press.
-[[noreturn]] void Work(std::shared_ptr<const Content> content, const std::vector<RunSpec>& jobs,
+[[noreturn]] void Work(std::shared_ptr<const Content> content, const std::vector<RunPlan>& jobs,
                        const std::vector<Chunk>& chunks, const RunSettings& settings, std::atomic<size_t>& next,
                        int out) {
     for (size_t c = next++; c < chunks.size(); c = next++) {
@@ -113,32 +113,32 @@ RunResult Failed(const RunSpec& spec, const std::string& why) {
             continue;
         }
         for (size_t i : runs) {
-            const RunSpec& spec = jobs[i];
+            const RunPlan& plan = jobs[i];
             try {
-                session->PlayUntil(spec.pressFrame);
+                session->PlayUntil(plan.pressFrame);
             } catch (const std::exception& e) {
-                Send(out, i, Failed(spec, e.what()));
+                Send(out, i, Failed(plan, e.what()));
                 continue;
             }
             pid_t pid = fork();
             if (pid == 0) {
                 RunResult r;
                 try {
-                    r = session->Play(spec, settings);
+                    r = session->Play(plan, settings);
                 } catch (const std::exception& e) {
-                    r = Failed(spec, e.what());
+                    r = Failed(plan, e.what());
                 }
                 _exit(Send(out, i, r) ? 0 : 1);
             }
             if (pid < 0) {
-                Send(out, i, Failed(spec, std::string("cannot fork the run: ") + std::strerror(errno)));
+                Send(out, i, Failed(plan, std::string("cannot fork the run: ") + std::strerror(errno)));
                 continue;
             }
             int status = 0;
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
             if (WIFSIGNALED(status))
-                Send(out, i, Failed(spec, "the run's process ended by signal " + std::to_string(WTERMSIG(status))));
+                Send(out, i, Failed(plan, "the run's process ended by signal " + std::to_string(WTERMSIG(status))));
         }
     }
     close(out);
@@ -154,7 +154,7 @@ struct Worker {
 
 }  // namespace
 
-std::vector<RunResult> PlayAll(std::shared_ptr<const Content> content, const std::vector<RunSpec>& jobs,
+std::vector<RunResult> PlayAll(std::shared_ptr<const Content> content, const std::vector<RunPlan>& jobs,
                                const RunSettings& settings, int workers,
                                const std::function<void(size_t, size_t)>& progress) {
     std::vector<RunResult> results(jobs.size());
@@ -245,7 +245,7 @@ std::vector<RunResult> PlayAll(std::shared_ptr<const Content> content, const std
     munmap(shared, sizeof(std::atomic<size_t>));
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (have[i]) continue;
-        results[i].spec = jobs[i];
+        results[i].plan = jobs[i];
         results[i].outcome = Outcome::Failed;
         results[i].error = "the worker playing it ended without a result (crashed?)";
     }

@@ -18,7 +18,7 @@ namespace vt::levels {
 
 // `progress(done, total)` is called in this process as results come in.
 // A run whose worker died is a failed run saying so.
-std::vector<RunResult> PlayAll(std::shared_ptr<const Content> content, const std::vector<RunSpec>& jobs,
+std::vector<RunResult> PlayAll(std::shared_ptr<const Content> content, const std::vector<RunPlan>& jobs,
                                const RunSettings& settings, int workers,
                                const std::function<void(size_t, size_t)>& progress = {});
 

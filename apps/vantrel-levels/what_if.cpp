@@ -45,9 +45,9 @@ WhatIf Compare(const std::string& tag, const std::vector<RunResult>& runs, const
     WhatIf w;
     w.tag = tag;
     std::map<std::pair<unsigned long, int>, Outcome> own;
-    for (const RunResult& r : runs) own[{r.spec.seed, r.spec.pressFrame}] = r.outcome;
+    for (const RunResult& r : runs) own[{r.plan.seed, r.plan.pressFrame}] = r.outcome;
     for (const RunResult& r : without) {
-        auto it = own.find({r.spec.seed, r.spec.pressFrame});
+        auto it = own.find({r.plan.seed, r.plan.pressFrame});
         if (it == own.end()) continue;
         ++w.compared;
         if (it->second != r.outcome) ++w.changed;

@@ -117,7 +117,7 @@ void main() {
 #endif
     base = mix(base, vec3(1.0), vEmissionFlash.a);
     vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     vec3 toEye = normalize(uCamPos - vWorld);
     if (uHasSun != 0) {
         float ndl = max(dot(n, -uSunDir), 0.0);
@@ -128,7 +128,7 @@ void main() {
         // Blinn highlight, h^64 by squaring
         float s1 = max(dot(n, normalize(toEye - uSunDir)), 0.0);
         float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
-        spec = uSunColor * (s32 * s32 * 1.4 + s8 * 0.12) * lit * step(0.0, ndl - 0.001);
+        specular = uSunColor * (s32 * s32 * 1.4 + s8 * 0.12) * lit * step(0.0, ndl - 0.001);
 #endif
     }
 #if POINTS > 0
@@ -140,7 +140,7 @@ void main() {
     }
 #endif
     light += uFill * max(dot(n, toEye), 0.0);
-    vec3 color = base * light + vEmissionFlash.rgb + spec;
+    vec3 color = base * light + vEmissionFlash.rgb + specular;
 #if TEXTURE == 6
     // the sky at grazing angles, the water's own colour looking down
     float facing = 1.0 - max(dot(n, toEye), 0.0);

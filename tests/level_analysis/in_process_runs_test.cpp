@@ -29,10 +29,10 @@ std::shared_ptr<const Content> ReadContent() {
 }
 
 // What the game binary says of the same run, read by the same observer.
-RunResult FromTheGame(const RunSpec& spec, int frames) {
+RunResult FromTheGame(const RunPlan& plan, int frames) {
     RunResult result;
-    result.spec = spec;
-    auto run = test::RunGame(RunScript(spec), {.frames = frames, .seed = spec.seed});
+    result.plan = plan;
+    auto run = test::RunGame(RunScript(plan), {.frames = frames, .seed = plan.seed});
     EXPECT_EQ(run.exitCode, 0) << run.errorOutput;
     RunObserver observer(result);
     for (const auto& e : run.events) observer.See(e);
@@ -43,17 +43,17 @@ TEST(InProcessRuns, EndAsTheGameEndsThem) {
     auto content = ReadContent();
     // Played in this order in one process: a level whose first approach
     // switches on the side shot comes before others, and one run comes twice.
-    const std::vector<RunSpec> specs = {{{1, 0}, 1, 1},   {{1, 0}, 120, 1}, {{1, 4}, 30, 1},  {{1, 29}, 80, 1},
+    const std::vector<RunPlan> plans = {{{1, 0}, 1, 1},   {{1, 0}, 120, 1}, {{1, 4}, 30, 1},  {{1, 29}, 80, 1},
                                         {{2, 4}, 40, 1},  {{2, 19}, 10, 1}, {{1, 14}, 200, 1}, {{1, 0}, 1, 1},
                                         {{2, 10}, 100, 2}};
     std::vector<RunResult> ours;
-    for (const RunSpec& spec : specs) ours.push_back(PlayRun(content, spec, {}));
+    for (const RunPlan& plan : plans) ours.push_back(PlayRun(content, plan, {}));
     int wins = 0, deaths = 0;
-    for (size_t i = 0; i < specs.size(); ++i) {
+    for (size_t i = 0; i < plans.size(); ++i) {
         const RunResult& r = ours[i];
-        SCOPED_TRACE(specs[i].level.Name() + " press " + std::to_string(specs[i].pressFrame));
+        SCOPED_TRACE(plans[i].level.Name() + " press " + std::to_string(plans[i].pressFrame));
         ASSERT_TRUE(r.outcome == Outcome::Win || r.outcome == Outcome::Death) << OutcomeName(r.outcome) << r.error;
-        RunResult game = FromTheGame(specs[i], r.endFrame + 2);
+        RunResult game = FromTheGame(plans[i], r.endFrame + 2);
         EXPECT_EQ(OutcomeName(r.outcome), std::string(OutcomeName(game.outcome)));
         EXPECT_EQ(r.endFrame, game.endFrame);
         EXPECT_EQ(r.gameOverFrame, game.gameOverFrame);
@@ -80,12 +80,12 @@ TEST(InProcessRuns, EndAsTheGameEndsThem) {
 // process dumps, before its first approach and long after it.
 TEST(InProcessRuns, ASessionAfterAResetDumpsWhatAFreshProcessDumps) {
     auto content = ReadContent();
-    const RunSpec first{{1, 4}, 20, 1}, second{{1, 0}, 30, 1};
+    const RunPlan first{{1, 4}, 20, 1}, second{{1, 0}, 30, 1};
     const std::vector<int> checkpoints = {200, 900};
-    auto play = [&](const RunSpec& spec) {
+    auto play = [&](const RunPlan& plan) {
         std::vector<Json> dumps;
         ResetProcessState();
-        GameSession session(content, RunScript(spec), spec.seed);
+        GameSession session(content, RunScript(plan), plan.seed);
         for (int f = 1; f <= checkpoints.back(); ++f) {
             session.PostScriptEvents(f);
             session.engine().RunFrame(1.0 / 60.0);
@@ -112,17 +112,17 @@ TEST(InProcessRuns, ASessionAfterAResetDumpsWhatAFreshProcessDumps) {
 // run branched off so equals the same run played from the start.
 TEST(InProcessRuns, RunsBranchedOffAtTheirPressEqualRunsFromTheStart) {
     auto content = ReadContent();
-    std::vector<RunSpec> specs;
+    std::vector<RunPlan> plans;
     for (int press : {1, 37, 38, 120, 239}) {
-        specs.push_back({{1, 2}, press, 1});
-        specs.push_back({{2, 6}, press, 1});
+        plans.push_back({{1, 2}, press, 1});
+        plans.push_back({{2, 6}, press, 1});
     }
-    specs.push_back({{1, 0}, 104, 1, Route::FromHome});
-    std::vector<RunResult> branched = PlayAll(content, specs, {}, 2);
-    ASSERT_EQ(branched.size(), specs.size());
-    for (size_t i = 0; i < specs.size(); ++i) {
-        SCOPED_TRACE(specs[i].level.Name() + " press " + std::to_string(specs[i].pressFrame));
-        EXPECT_EQ(ToJson(branched[i]), ToJson(PlayRun(content, specs[i], {})));
+    plans.push_back({{1, 0}, 104, 1, Route::FromHome});
+    std::vector<RunResult> branched = PlayAll(content, plans, {}, 2);
+    ASSERT_EQ(branched.size(), plans.size());
+    for (size_t i = 0; i < plans.size(); ++i) {
+        SCOPED_TRACE(plans[i].level.Name() + " press " + std::to_string(plans[i].pressFrame));
+        EXPECT_EQ(ToJson(branched[i]), ToJson(PlayRun(content, plans[i], {})));
     }
 }
 

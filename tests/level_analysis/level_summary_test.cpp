@@ -9,7 +9,7 @@ namespace {
 
 RunResult Won(int press, unsigned long seed, double seconds) {
     RunResult r;
-    r.spec = {{1, 4}, press, seed};
+    r.plan = {{1, 4}, press, seed};
     r.outcome = Outcome::Win;
     r.runSeconds = seconds;
     r.slowSeconds = seconds / 2;
@@ -18,7 +18,7 @@ RunResult Won(int press, unsigned long seed, double seconds) {
 
 RunResult Lost(int press, unsigned long seed, const char* killer, const char* variant = "fall") {
     RunResult r;
-    r.spec = {{1, 4}, press, seed};
+    r.plan = {{1, 4}, press, seed};
     r.outcome = Outcome::Death;
     r.killedBy = killer;
     r.deathVariant = variant;

@@ -47,9 +47,9 @@ TEST(WhatIf, TheCopyPassesTheTagByAndLeavesTheContentAsItWas) {
 TEST(WhatIf, WithoutItsSwitchTheSwitchTutorialEndsOtherwise) {
     auto content = ReadGameContent();
     RunSettings settings;
-    RunSpec spec{{2, 7}, 54, 1};
-    RunResult own = PlayRun(content, spec, settings);
-    RunResult without = PlayRun(WithoutTag(*content, "switch"), spec, settings);
+    RunPlan plan{{2, 7}, 54, 1};
+    RunResult own = PlayRun(content, plan, settings);
+    RunResult without = PlayRun(WithoutTag(*content, "switch"), plan, settings);
     EXPECT_EQ(own.outcome, Outcome::Death);
     EXPECT_EQ(own.killedBy, "w1");
     EXPECT_EQ(without.outcome, Outcome::Win);
@@ -60,7 +60,7 @@ TEST(WhatIf, WithoutItsSwitchTheSwitchTutorialEndsOtherwise) {
 
 RunResult Ended(int press, unsigned long seed, Outcome outcome) {
     RunResult r;
-    r.spec = {{2, 0}, press, seed};
+    r.plan = {{2, 0}, press, seed};
     r.outcome = outcome;
     return r;
 }

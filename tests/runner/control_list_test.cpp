@@ -7,24 +7,16 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
+#include "tests/support/run_game.h"
 
-std::string Output(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    *status = pclose(p);
-    return out;
-}
+namespace {
 
 const char* kStart = "<!-- controls: build/vantrel --list-controls -->\n";
 const char* kEnd = "<!-- /controls -->\n";
 
 TEST(ControlList, EveryControlIsDescribedAndTheReadmeShowsTheList) {
     int status = -1;
-    std::string table = Output(std::string(VANTREL_BINARY) + " --list-controls", &status);
+    std::string table = vt::test::CommandOutput(std::string(VANTREL_BINARY) + " --list-controls", &status);
     ASSERT_EQ(status, 0) << table;
     for (const char* control : {"`PlayButton`", "`RetryButton`", "`ConsentAcceptButton`", "`ButtonToHome`",
                                 "`DialogYesButton`", "`AdCloseButton`", "`MuteButton`"})

@@ -12,16 +12,6 @@
 namespace vt::test {
 namespace {
 
-std::string Capture(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    *status = pclose(p);
-    return out;
-}
-
 TEST(CommandLine, ABadSettingStopsTheGameAndNamesTheKey) {
     struct Case {
         const char* setting;
@@ -47,7 +37,7 @@ TEST(CommandLine, NotificationsListsThePlanOfTheLastLoad) {
     GameRun run = RunGame("", {.frames = 5});
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     int status = -1;
-    std::string out = Capture(std::string(VANTREL_BINARY) + " --notifications --data-dir " + run.dataDir, &status);
+    std::string out = CommandOutput(std::string(VANTREL_BINARY) + " --notifications --data-dir " + run.dataDir, &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("2026-01-05T10:20:30Z  scheduled  reminder_channel1  We miss you!  You've been away for 30 "
                        "seconds"),
@@ -68,7 +58,7 @@ TEST(CommandLine, NotificationsOnAFolderWithoutASaveSaysNothingIsPlanned) {
     std::string dir = MakeTempDir("vantrel-empty");
     for (const std::string& folder : {dir, dir + "/never-made"}) {
         int status = -1;
-        std::string out = Capture(std::string(VANTREL_BINARY) + " --notifications --data-dir " + folder, &status);
+        std::string out = CommandOutput(std::string(VANTREL_BINARY) + " --notifications --data-dir " + folder, &status);
         EXPECT_EQ(status, 0) << out;
         EXPECT_NE(out.find("no notifications are planned"), std::string::npos) << out;
     }
@@ -94,7 +84,7 @@ TEST(CommandLine, RunsWithoutADataDirKeepAStateOfTheirOwn) {
     };
     for (const Case& c : cases) {
         int status = -1;
-        std::string out = Capture(env + VANTREL_BINARY + c.args + " --script " + tmp + "/script.txt 2>&1", &status);
+        std::string out = CommandOutput(env + VANTREL_BINARY + c.args + " --script " + tmp + "/script.txt 2>&1", &status);
         EXPECT_EQ(status, 0) << c.what << ": " << out;
         EXPECT_FALSE(fs::exists(home + "/data")) << c.what << ": the player's saved game is left alone";
         for (const auto& e : fs::directory_iterator(tmp))

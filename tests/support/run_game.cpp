@@ -1,5 +1,6 @@
 #include "tests/support/run_game.h"
 
+#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +103,16 @@ GameRun RunGame(const std::string& script, const RunOptions& options) {
     std::error_code ec;
     fs::remove_all(work, ec);
     return run;
+}
+
+std::string CommandOutput(const std::string& command, int* status) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    *status = pclose(p);
+    return out;
 }
 
 }  // namespace vt::test

@@ -44,4 +44,7 @@ GameRun RunGame(const std::string& script, const RunOptions& options = {});
 // A fresh empty directory under the system's temporary folder.
 std::string MakeTempDir(const std::string& prefix = "vantrel-test");
 
+// What a shell command writes to its standard output; its wait status in *status.
+std::string CommandOutput(const std::string& command, int* status);
+
 }  // namespace vt::test

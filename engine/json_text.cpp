@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <simdjson.h>
+
 namespace vt {
 
 namespace fs = std::filesystem;
@@ -45,15 +47,75 @@ void CheckDepth(std::string_view text) {
     }
 }
 
-}  // namespace
-
-nlohmann::json ParseJsonText(std::string_view text) {
+// nlohmann's own reader: the judge of what is valid and of every message.
+nlohmann::json ParseCarefully(std::string_view text) {
     CheckDepth(text);
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {  // syntax, bad UTF-8, a number out of range
         throw JsonTextError(std::string("bad JSON: ") + e.what());
     }
+}
+
+// simdjson's document as the nlohmann value nlohmann's reader makes of the
+// same text: a later duplicate key replaces the earlier one, integers of 0
+// and above are unsigned. False when the text nests deeper than we allow.
+bool ConvertValue(simdjson::dom::element e, nlohmann::json& out, int depth) {
+    using Type = simdjson::dom::element_type;
+    switch (e.type()) {
+        case Type::OBJECT: {
+            if (depth >= kMaxJsonDepth) return false;
+            out = nlohmann::json::object();
+            auto& members = out.get_ref<nlohmann::json::object_t&>();
+            for (simdjson::dom::key_value_pair kv : simdjson::dom::object(e)) {
+                nlohmann::json& value = members[std::string(kv.key)];
+                value = nullptr;  // a repeated key starts over
+                if (!ConvertValue(kv.value, value, depth + 1)) return false;
+            }
+            return true;
+        }
+        case Type::ARRAY: {
+            if (depth >= kMaxJsonDepth) return false;
+            simdjson::dom::array items(e);
+            out = nlohmann::json::array();
+            auto& list = out.get_ref<nlohmann::json::array_t&>();
+            list.resize(items.size());
+            size_t i = 0;
+            for (simdjson::dom::element item : items)
+                if (!ConvertValue(item, list[i++], depth + 1)) return false;
+            return true;
+        }
+        case Type::STRING: out = std::string(std::string_view(e)); return true;
+        case Type::INT64: {
+            int64_t n = int64_t(e);
+            if (n >= 0)
+                out = static_cast<uint64_t>(n);
+            else
+                out = n;
+            return true;
+        }
+        case Type::UINT64: out = uint64_t(e); return true;
+        case Type::DOUBLE: out = double(e); return true;
+        case Type::BOOL: out = bool(e); return true;
+        case Type::NULL_VALUE: out = nullptr; return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// simdjson reads the text several times faster than nlohmann; nlohmann reads
+// what simdjson refuses or nests too deep, so that what is accepted and what
+// every error says stay nlohmann's. (One difference is left: "-0" is the
+// integer 0 either way, here unsigned, from nlohmann signed.)
+nlohmann::json ParseJsonText(std::string_view text) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+        nlohmann::json value;
+        if (ConvertValue(root, value, 0)) return value;
+    }
+    return ParseCarefully(text);
 }
 
 nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) {

@@ -194,10 +194,11 @@ std::shared_ptr<Content> Content::Read(const std::string& dir) {
     if (files.empty()) errors.push_back(dir + ": no scene files under scene/ or levels/");
     // Assets first, so that objects in any file can name them.
     std::vector<std::pair<std::string, Json>> docs;
+    JsonReader reader;
     for (const auto& f : files) {
         Json doc;
         try {
-            doc = ReadJsonFile(f.string(), kMaxFileBytes);
+            doc = reader.ReadFile(f.string(), kMaxFileBytes);
         } catch (const JsonTextError& e) {
             errors.push_back(f.string() + ": " + e.what());
             continue;

@@ -108,17 +108,25 @@ bool ConvertValue(simdjson::dom::element e, nlohmann::json& out, int depth) {
 // what simdjson refuses or nests too deep, so that what is accepted and what
 // every error says stay nlohmann's. (One difference is left: "-0" is the
 // integer 0 either way, here unsigned, from nlohmann signed.)
-nlohmann::json ParseJsonText(std::string_view text) {
-    simdjson::dom::parser parser;
+class FastJsonParser : public simdjson::dom::parser {};
+
+JsonReader::JsonReader() : parser_(std::make_unique<FastJsonParser>()) {}
+JsonReader::~JsonReader() = default;
+
+nlohmann::json JsonReader::Parse(std::string_view text) {
     simdjson::dom::element root;
-    if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+    if (parser_->parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
         nlohmann::json value;
         if (ConvertValue(root, value, 0)) return value;
     }
     return ParseCarefully(text);
 }
 
-nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) {
+nlohmann::json ParseJsonText(std::string_view text) { return JsonReader().Parse(text); }
+
+nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) { return JsonReader().ReadFile(path, maxBytes); }
+
+nlohmann::json JsonReader::ReadFile(const std::string& path, size_t maxBytes) {
     std::error_code ec;
     fs::file_status st = fs::status(path, ec);
     if (fs::is_directory(st)) throw JsonTextError("is a folder, not a file");
@@ -139,7 +147,7 @@ nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) {
         if (text.size() > maxBytes) throw tooLarge();
     }
     if (in.bad()) throw JsonTextError("cannot be read");
-    return ParseJsonText(text);
+    return Parse(text);
 }
 
 std::string DumpJsonText(const nlohmann::json& value, int indent) {

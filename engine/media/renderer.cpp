@@ -337,13 +337,31 @@ void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
     glPolygonOffset(1.5f, 2.0f);
     depth_.Use();
     depth_.Set("uLightSpace", lightSpace);
-    for (const DrawItem& i : opaque_) {
-        if (!i.castShadows || !InLightBox(lightSpace, i.centre, i.radius, kShadowHalfExtent)) continue;
-        depth_.Set("uModel", i.model);
-        glBindVertexArray(i.shadowMesh->vao);
-        glDrawElements(GL_TRIANGLES, i.shadowMesh->count, GL_UNSIGNED_INT, nullptr);
-        ++drawCalls_;
+    // the casters of one mesh go in one instanced draw (the order does not
+    // matter to a depth map)
+    casters_.clear();
+    for (const DrawItem& i : opaque_)
+        if (i.castShadows && InLightBox(lightSpace, i.centre, i.radius, kShadowHalfExtent)) casters_.push_back(&i);
+    std::stable_sort(casters_.begin(), casters_.end(),
+                     [](const DrawItem* a, const DrawItem* b) { return a->shadowMesh < b->shadowMesh; });
+    instances_.clear();
+    for (const DrawItem* i : casters_) instances_.push_back({i->model, glm::mat3(1), glm::vec4(0), glm::vec4(0)});
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                     GL_STREAM_DRAW);
     }
+    for (size_t first = 0; first < casters_.size();) {
+        const GpuMesh* mesh = casters_[first]->shadowMesh;
+        size_t end = first;
+        while (end < casters_.size() && casters_[end]->shadowMesh == mesh) ++end;
+        glBindVertexArray(mesh->vao);
+        PointInstances(first * sizeof(Instance));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(end - first));
+        ++drawCalls_;
+        first = end;
+    }
+    glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -381,14 +399,44 @@ Renderer::Mood Renderer::SkyMood(const RenderSettings& rs, const Material* sky, 
     return m;
 }
 
-void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
+// The sky shows its ground colour alone in rays more than this far below
+// the horizon (the sine of the angle); the frame is cleared with it.
+constexpr float kSkyGroundBelow = 0.25f;
+
+// The lowest row of the picture, in -1..1 from bottom to top, under which
+// every ray points more than kSkyGroundBelow down; 1 when all do. The rows
+// are sampled at their edges and across, one row's step kept as a margin.
+static float SkyBottom(const glm::mat4& invViewProj) {
+    auto down = [&](float x, float y) {
+        glm::vec4 a = invViewProj * glm::vec4(x, y, -1, 1), b = invViewProj * glm::vec4(x, y, 1, 1);
+        return glm::normalize(Vec3(b) / b.w - Vec3(a) / a.w).y < -kSkyGroundBelow - 0.01f;
+    };
+    constexpr int kRows = 48, kColumns = 8;
+    for (int i = 0; i <= kRows; ++i) {
+        float y = -1 + 2 * static_cast<float>(i) / kRows;
+        for (int k = 0; k <= kColumns; ++k)
+            if (!down(-1 + 2 * static_cast<float>(k) / kColumns, y)) return std::max(-1.0f, y - 2.0f / kRows);
+    }
+    return 1;
+}
+
+void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height) {
     const Material* sky = SkyMaterial(engine);
     if (!sky) return;
+    // a software rasteriser pays for every pixel of the sky's triangle, also
+    // those the depth test then turns away: the rows that show only the
+    // ground colour are left as cleared
+    glm::mat4 invViewProj = glm::inverse(view.projection * view.view);
+    float bottom = SkyBottom(invViewProj);
+    if (bottom >= 1) return;
+    int firstRow = std::clamp(static_cast<int>(std::floor((bottom + 1) * 0.5f * static_cast<float>(height))), 0, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, firstRow, width, height - firstRow);
     glDepthMask(GL_FALSE);
     bool stars = sky->texture == "stars";
     Shader& p = stars ? starrySky_ : sky_;
     p.Use();
-    p.Set("uInvViewProj", glm::inverse(view.projection * view.view));
+    p.Set("uInvViewProj", invViewProj);
     p.Set("uTop", ToVec3(sky->skyTop) * mood_.grade);
     p.Set("uHorizon", ToVec3(sky->skyHorizon) * mood_.grade);
     p.Set("uGround", ToVec3(sky->color) * 0.6f);
@@ -398,6 +446,7 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++drawCalls_;
     glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows,
@@ -764,6 +813,11 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     Camera* cam = ActiveCamera(engine);
     Color bg = cam ? cam->background : Color{0, 0, 0, 1};
+    // under a sky, what nothing covers is the sky: its ground colour where it shows that alone
+    if (const Material* sky = cam ? SkyMaterial(engine) : nullptr) {
+        glm::vec3 ground = ToVec3(sky->color) * 0.6f;
+        bg = Color{ground.r, ground.g, ground.b, 1};
+    }
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (cam) {
@@ -796,7 +850,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         }
         DrawItems(engine, view, lightSpace, shadows, Pass::Opaque);
         // the sky after the opaque things: only the pixels nothing covers
-        DrawSky(engine, view, sunDir);
+        DrawSky(engine, view, sunDir, width, height);
         DrawItems(engine, view, lightSpace, shadows, Pass::Transparent);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

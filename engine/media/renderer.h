@@ -93,7 +93,7 @@ private:
     void BuildMeshes();
     void CollectItems(Engine& engine, const CameraView& view, int height);
     void DrawShadowMap(const glm::mat4& lightSpace);
-    void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir);
+    void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height);
     enum class Pass { Opaque, Transparent, Overlay };
     void DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows, Pass pass);
     void DrawTrails(Engine& engine, const CameraView& view);
@@ -165,6 +165,7 @@ private:
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 1024;
     std::vector<DrawItem> opaque_, transparent_, overlay_;
+    std::vector<const DrawItem*> casters_;  // of the shadow map, kept for their storage
     std::unordered_map<const TrailRenderer*, Trail> trails_;
     TextCache text_;
     uint64_t frame_ = 0;

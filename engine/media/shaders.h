@@ -259,9 +259,9 @@ void main() {
 
 inline const char* kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;  // per instance, as in the lit program
 uniform mat4 uLightSpace;
-void main() { gl_Position = uLightSpace * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightSpace * iModel * vec4(aPos, 1.0); }
 )";
 
 inline const char* kDepthFragment = R"(#version 330 core

@@ -245,7 +245,8 @@ private:
     void RunFrameTicks();
     void RunSequences();
     void RunAfterFrameTicks();
-    void SweepDestroyed();
+    // `sceneGoes`: a scene load's sweep, after which every scene id is given again.
+    void SweepDestroyed(bool sceneGoes = false);
     void PerformSceneLoad();
 
     // Builds objects from their JSON (phase 1: objects and components;
@@ -290,6 +291,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;  // every live object
     mutable ComponentLists lists_;                  // live components by class, built when first asked for
     std::unordered_map<std::string, Object*> sceneIds_;
+    CloneContext sceneCopies_;  // a scene load's; kept so that its room is kept
     std::vector<Behaviour*> behaviours_;  // sorted by (execution order, creation)
     std::vector<Behaviour*> newBehaviours_;
     std::deque<SequenceSlot> sequences_;

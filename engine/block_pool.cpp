@@ -12,6 +12,13 @@
 
 namespace vt::block_pool {
 
+#ifdef VT_BLOCK_POOL_OFF
+
+void* Take(std::size_t size) { return ::operator new(size); }
+void Give(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#else
+
 namespace {
 constexpr std::size_t kGrain = 16;     // sizes are rounded up to this, which keeps every block aligned for new
 constexpr std::size_t kLargest = 1024; // larger blocks are rare: the general allocator's
@@ -25,9 +32,6 @@ std::size_t SizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 }  // namespace
 
 void* Take(std::size_t size) {
-#ifdef VT_BLOCK_POOL_OFF
-    return ::operator new(size);
-#else
     if (size == 0 || size > kLargest) return ::operator new(size);
     std::size_t c = SizeClass(size);
     if (FreeBlock* b = g_free[c]) {
@@ -35,21 +39,17 @@ void* Take(std::size_t size) {
         return b;
     }
     return ::operator new(c * kGrain);
-#endif
 }
 
 void Give(void* block, std::size_t size) noexcept {
     if (!block) return;
-#ifdef VT_BLOCK_POOL_OFF
-    (void)size;
-    ::operator delete(block);
-#else
     if (size == 0 || size > kLargest) return ::operator delete(block);
     std::size_t c = SizeClass(size);
     auto* b = static_cast<FreeBlock*>(block);
     b->next = g_free[c];
     g_free[c] = b;
-#endif
 }
+
+#endif
 
 }  // namespace vt::block_pool

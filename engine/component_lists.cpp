@@ -45,6 +45,10 @@ void ComponentLists::Removing(const Component& component) {
     for (uint16_t i : ListsOf(component)) lists_[i].dirty = true;
 }
 
+void ComponentLists::RemovingAll() {
+    for (List& list : lists_) list.dirty = true;
+}
+
 void ComponentLists::Sweep() {
     for (List& list : lists_) {
         if (!list.dirty) continue;

@@ -39,6 +39,8 @@ public:
     void Added(Component& component);
     // The component's object goes in this sweep: its lists are compacted by Sweep.
     void Removing(const Component& component);
+    // Every component may be going (a scene load): each list is compacted by Sweep.
+    void RemovingAll();
     // Drops the components whose objects are marked for removal.
     void Sweep();
 

@@ -718,14 +718,15 @@ void Engine::SweepDestroyed(bool sceneGoes) {
         if (mainCamera_ && &static_cast<Component*>(mainCamera_)->object() == o.get()) mainCamera_ = nullptr;
         for (auto& c : o->components()) {
             c->OnDetach();
-            lists_.Removing(*c);
+            if (!sceneGoes) lists_.Removing(*c);
         }
         // a scene load gives every id its new object at once
         if (!sceneGoes && !o->sceneId.empty()) {
             auto it = sceneIds_.find(o->sceneId);
-            if (it != sceneIds_.end() && it->second == o.get()) sceneIds_.erase(it);
+            if (it != sceneIds_.end() && it->second == o.get()) it->second = nullptr;
         }
     }
+    if (sceneGoes) lists_.RemovingAll();
     lists_.Sweep();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyPending_; }),
                    objects_.end());
@@ -760,13 +761,21 @@ void Engine::PerformSceneLoad() {
     objects_.reserve(objects_.size() + trees.sceneObjectCount());
     for (const Object* root : trees.sceneRoots())
         if (root) CopyTree(*root, nullptr, true, ctx, pairs);
-    // Every load has the same ids: their entries stay, pointing at nothing
-    // until an object of the new scene takes its id.
+    // Every load of the same trees has the same ids: their entries stay in
+    // the map (an object that goes leaves its entry pointing at nothing), and
+    // the load fills them through pointers taken at the first load.
     for (auto& entry : sceneIds_) entry.second = nullptr;
+    if (sceneIdSlotsOf_ != trees_) {
+        sceneIdSlots_.clear();
+        for (const auto& [src, o] : pairs)
+            if (!o->sceneId.empty()) sceneIdSlots_.push_back(&sceneIds_[o->sceneId]);
+        sceneIdSlotsOf_ = trees_;
+    }
     std::vector<Object*> built;
     built.reserve(pairs.size());
+    size_t slot = 0;
     for (const auto& [src, o] : pairs) {
-        if (!o->sceneId.empty()) sceneIds_[o->sceneId] = o;
+        if (!o->sceneId.empty()) *sceneIdSlots_[slot++] = o;
         built.push_back(o);
     }
     CopyFields(pairs, ctx);

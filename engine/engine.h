@@ -290,7 +290,10 @@ private:
     std::vector<Object*> roots_;
     std::vector<std::unique_ptr<Object>> objects_;  // every live object
     mutable ComponentLists lists_;                  // live components by class, built when first asked for
-    std::unordered_map<std::string, Object*> sceneIds_;
+    std::unordered_map<std::string, Object*> sceneIds_;  // entries are never erased: sceneIdSlots_ points at them
+    // The entry of each id of the scene's trees, in the order a load copies them.
+    std::vector<Object**> sceneIdSlots_;
+    std::shared_ptr<const PrebuiltTrees> sceneIdSlotsOf_;  // the trees those are for
     CloneContext sceneCopies_;  // a scene load's; kept so that its room is kept
     std::vector<Behaviour*> behaviours_;  // sorted by (execution order, creation)
     std::vector<Behaviour*> newBehaviours_;

@@ -1,5 +1,7 @@
 #include "engine/camera_view.h"
 
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/camera.h"
@@ -14,6 +16,20 @@ Camera* ActiveCamera(const Engine& engine) {
     return nullptr;
 }
 
+ViewEdges ViewEdgesOf(const Camera& camera, float aspect) {
+    if (!(aspect > 0)) aspect = 1;
+    const float top = std::tan(glm::radians(glm::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    ViewEdges e;
+    if (aspect <= 1) {
+        e = {-top * aspect, top * aspect, -top, top};
+    } else {
+        const float half = top * glm::clamp(camera.wideViewHeight, 0.01f, 4.0f);
+        const float centre = top * glm::clamp(camera.wideViewCentre, -1.0f, 1.0f);
+        e = {-half * aspect, half * aspect, centre - half, centre + half};
+    }
+    return e;
+}
+
 CameraView MakeCameraView(const Camera& camera, float aspect) {
     CameraView v;
     const Object& o = camera.object();
@@ -24,9 +40,9 @@ CameraView MakeCameraView(const Camera& camera, float aspect) {
     glm::mat4 world = glm::translate(glm::mat4(1), v.position) * glm::mat4_cast(r);
     glm::mat4 mirror = glm::scale(glm::mat4(1), Vec3(1, 1, -1));
     v.view = mirror * glm::inverse(world);
-    float fov = glm::clamp(camera.fieldOfView, 1.0f, 179.0f);
-    v.projection = glm::perspectiveRH_NO(glm::radians(fov), aspect > 0 ? aspect : 1.0f, camera.nearClip,
-                                         camera.farClip);
+    const ViewEdges e = ViewEdgesOf(camera, aspect);
+    const float n = camera.nearClip;
+    v.projection = glm::frustumRH_NO(e.left * n, e.right * n, e.bottom * n, e.top * n, n, camera.farClip);
     return v;
 }
 

@@ -26,6 +26,14 @@ struct CameraView {
     Vec3 up{0, 1, 0};
 };
 
+// The view's edges at unit distance in front of the camera (tangents of
+// the angles to its forward axis; left and bottom negative) in a window of
+// `aspect` (width / height).
+struct ViewEdges {
+    float left = -1, right = 1, bottom = -1, top = 1;
+};
+ViewEdges ViewEdgesOf(const Camera& camera, float aspect);
+
 CameraView MakeCameraView(const Camera& camera, float aspect);
 
 // The world point `depth` units along the camera's forward axis behind the

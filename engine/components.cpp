@@ -1,6 +1,7 @@
 // Field tables of the engine's data components and assets.
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/animator.h"
 #include "engine/audio_source.h"
@@ -16,9 +17,15 @@ namespace vt {
 
 void Camera::DescribeFields(FieldTable<Camera>& t) {
     t.Field("fieldOfView", &Camera::fieldOfView);
+    t.Field("wideViewHeight", &Camera::wideViewHeight);
+    t.Field("wideViewCentre", &Camera::wideViewCentre);
     t.Field("nearClip", &Camera::nearClip);
     t.Field("farClip", &Camera::farClip);
     t.Field("background", &Camera::background);
+    t.Validate([](const Camera& c, LoadContext& ctx) {
+        if (!(c.wideViewHeight > 0 && c.wideViewHeight <= 4)) FieldError(ctx, "wideViewHeight", "must be more than 0 and at most 4");
+        if (!(std::abs(c.wideViewCentre) <= 1)) FieldError(ctx, "wideViewCentre", "must be between -1 and 1");
+    });
 }
 VT_REGISTER(Camera, 0)
 

@@ -17,56 +17,69 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
     return s;
 }
 
-const std::set<std::string> kObjectKeys = {"id", "name", "tag", "active", "position", "rotation",
-                                           "scale", "components", "children"};
+bool IsObjectKey(std::string_view k) {
+    for (std::string_view known : {"id", "name", "tag", "active", "position", "rotation", "scale", "components",
+                                   "children"})
+        if (k == known) return true;
+    return false;
+}
 
+const std::string* StringMember(const Json& o, const char* key) {
+    auto it = o.find(key);
+    return it != o.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
+// Runs once per object of every file at start-up: the object's label and the
+// text of a message are made only when there is an error to report.
 void CheckObjectShape(const Json& o, const std::string& file, std::vector<std::string>& errors,
                       std::set<std::string>& ids, bool idRequired) {
-    std::string where = file + ": ";
     if (!o.is_object()) {
-        errors.push_back(where + "expected an object, got " + JsonTypeName(o));
+        errors.push_back(file + ": expected an object, got " + JsonTypeName(o));
         return;
     }
-    std::string id = o.contains("id") && o["id"].is_string() ? o["id"].get<std::string>() : "";
-    std::string label = id.empty() ? (o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : "?")
-                                   : id;
-    where += "object '" + label + "': ";
-    if (o.contains("id") && !o["id"].is_string()) errors.push_back(where + "field 'id': expected a string");
-    if (idRequired && id.empty()) errors.push_back(where + "field 'id': a template needs an id");
-    if (!id.empty() && !ids.insert(id).second) errors.push_back(where + "field 'id': duplicate id");
+    const std::string* id = StringMember(o, "id");
+    auto where = [&] {
+        const std::string* name = StringMember(o, "name");
+        std::string label = id && !id->empty() ? *id : name ? *name : "?";
+        return file + ": object '" + label + "': ";
+    };
+    if (o.contains("id") && !id) errors.push_back(where() + "field 'id': expected a string");
+    if (idRequired && (!id || id->empty())) errors.push_back(where() + "field 'id': a template needs an id");
+    if (id && !id->empty() && !ids.insert(*id).second) errors.push_back(where() + "field 'id': duplicate id");
     for (auto& [k, v] : o.items()) {
-        if (!kObjectKeys.count(k)) {
-            errors.push_back(where + "field '" + k + "': unknown field");
+        if (!IsObjectKey(k)) {
+            errors.push_back(where() + "field '" + k + "': unknown field");
             continue;
         }
         if ((k == "name" || k == "tag") && !v.is_string())
-            errors.push_back(where + "field '" + k + "': expected a string, got " + JsonTypeName(v));
+            errors.push_back(where() + "field '" + k + "': expected a string, got " + JsonTypeName(v));
         if (k == "active" && !v.is_boolean())
-            errors.push_back(where + "field 'active': expected a bool, got " + JsonTypeName(v));
+            errors.push_back(where() + "field 'active': expected a bool, got " + JsonTypeName(v));
         if ((k == "position" || k == "rotation" || k == "scale")) {
             bool ok = v.is_array() && v.size() == 3;
             if (ok)
                 for (auto& x : v) ok = ok && x.is_number();
-            if (!ok) errors.push_back(where + "field '" + k + "': expected [x, y, z], got " + v.dump());
+            if (!ok) errors.push_back(where() + "field '" + k + "': expected [x, y, z], got " + v.dump());
         }
         if (k == "components") {
             if (!v.is_array()) {
-                errors.push_back(where + "field 'components': expected a list");
+                errors.push_back(where() + "field 'components': expected a list");
                 continue;
             }
             for (size_t i = 0; i < v.size(); ++i) {
                 const Json& c = v[i];
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-                    errors.push_back(where + "field 'components[" + std::to_string(i) +
+                const std::string* type = c.is_object() ? StringMember(c, "type") : nullptr;
+                if (!type)
+                    errors.push_back(where() + "field 'components[" + std::to_string(i) +
                                      "]': expected {\"type\": CLASS, ...}");
-                else if (!ClassRegistry::Get().Find(c["type"].get<std::string>()))
-                    errors.push_back(where + "field 'components[" + std::to_string(i) + "].type': unknown class '" +
-                                     c["type"].get<std::string>() + "'");
+                else if (!ClassRegistry::Get().Find(*type))
+                    errors.push_back(where() + "field 'components[" + std::to_string(i) + "].type': unknown class '" +
+                                     *type + "'");
             }
         }
         if (k == "children") {
             if (!v.is_array()) {
-                errors.push_back(where + "field 'children': expected a list");
+                errors.push_back(where() + "field 'children': expected a list");
                 continue;
             }
             for (const auto& child : v) CheckObjectShape(child, file, errors, ids, false);
@@ -181,10 +194,11 @@ std::shared_ptr<Content> Content::Read(const std::string& dir) {
     if (files.empty()) errors.push_back(dir + ": no scene files under scene/ or levels/");
     // Assets first, so that objects in any file can name them.
     std::vector<std::pair<std::string, Json>> docs;
+    JsonReader reader;
     for (const auto& f : files) {
         Json doc;
         try {
-            doc = ReadJsonFile(f.string(), kMaxFileBytes);
+            doc = reader.ReadFile(f.string(), kMaxFileBytes);
         } catch (const JsonTextError& e) {
             errors.push_back(f.string() + ": " + e.what());
             continue;

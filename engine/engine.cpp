@@ -498,9 +498,9 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
 void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o,
                             const std::unordered_map<std::string, Object*>& localIds,
                             std::vector<std::string>& errors) {
+    // One context for the whole tree: start-up loads thousands of objects.
     LoadContext ctx;
     ctx.file = file;
-    ctx.objectId = o->sceneId.empty() ? o->name : o->sceneId;
     ctx.errors = &errors;
     ctx.findObject = [&](const std::string& id) -> Object* {
         auto it = localIds.find(id);
@@ -510,6 +510,11 @@ void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o
     };
     ctx.findTemplate = [this](const std::string& id) { return content_->FindTemplate(id); };
     ctx.findAsset = [this](const std::string& id) { return content_->FindAsset(id); };
+    LoadObjectFields(json, o, ctx);
+}
+
+void Engine::LoadObjectFields(const Json& json, Object* o, LoadContext& ctx) {
+    ctx.objectId = o->sceneId.empty() ? o->name : o->sceneId;
     auto components = json.find("components");
     if (components != json.end() && components->is_array()) {
         size_t ci = 0;
@@ -519,7 +524,7 @@ void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o
             const ClassInfo* info = ClassRegistry::Get().Find(type->get_ref<const std::string&>());
             if (!info || info->isAsset || ci >= o->components().size()) continue;
             Component& c = *o->components()[ci++];
-            ctx.fieldPath = {info->name};
+            ctx.fieldPath.assign(1, info->name);
             // "type" is skipped by the field list; "enabled" belongs to every
             // component, so only then is the JSON copied without it.
             auto enabled = cj.find("enabled");
@@ -541,7 +546,7 @@ void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o
         size_t i = 0;
         for (const Json& child : *children) {
             if (!child.is_object()) continue;
-            if (i < o->children().size()) LoadTreeFields(child, file, o->children()[i], localIds, errors);
+            if (i < o->children().size()) LoadObjectFields(child, o->children()[i], ctx);
             ++i;
         }
     }

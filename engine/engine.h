@@ -256,6 +256,8 @@ private:
                       std::vector<std::string>& errors);
     void LoadTreeFields(const Json& json, const std::string& file, Object* object,
                         const std::unordered_map<std::string, Object*>& localIds, std::vector<std::string>& errors);
+    // LoadTreeFields for one object and its children, with the tree's context.
+    void LoadObjectFields(const Json& json, Object* object, LoadContext& ctx);
     // Copies `source` and its children under `parent` (a root when null), in
     // the order BuildTree makes objects; `ctx` and `pairs` get each copy.
     // Field values follow in CopyFields, once every object of the copy exists.

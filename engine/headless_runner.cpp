@@ -408,7 +408,15 @@ int RunHeadless(const RunnerOptions& options, const std::function<void(Engine&)>
     engine.store().Flush();
     session->FinishRecording();
     StopEvents(engine);
-    return WriteDumpFile(options, engine) ? 0 : 2;
+    int status = WriteDumpFile(options, engine) ? 0 : 2;
+    // The content (every file's parsed objects and their built trees) is left
+    // to the end of the process, whose memory goes back at once: freeing it
+    // piece by piece was most of the time a run takes to end. The last run's
+    // only, so that runs in one process (tests) hold one at most.
+    // (Never destroyed: a static's destructor would free it at exit all the same.)
+    static auto* keptToTheEnd = new std::shared_ptr<const Content>();
+    *keptToTheEnd = engine.sharedContent();
+    return status;
 }
 
 }  // namespace vt

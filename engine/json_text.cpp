@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <simdjson.h>
+
 namespace vt {
 
 namespace fs = std::filesystem;
@@ -45,9 +47,8 @@ void CheckDepth(std::string_view text) {
     }
 }
 
-}  // namespace
-
-nlohmann::json ParseJsonText(std::string_view text) {
+// nlohmann's own reader: the judge of what is valid and of every message.
+nlohmann::json ParseCarefully(std::string_view text) {
     CheckDepth(text);
     try {
         return nlohmann::json::parse(text);
@@ -56,7 +57,76 @@ nlohmann::json ParseJsonText(std::string_view text) {
     }
 }
 
-nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) {
+// simdjson's document as the nlohmann value nlohmann's reader makes of the
+// same text: a later duplicate key replaces the earlier one, integers of 0
+// and above are unsigned. False when the text nests deeper than we allow.
+bool ConvertValue(simdjson::dom::element e, nlohmann::json& out, int depth) {
+    using Type = simdjson::dom::element_type;
+    switch (e.type()) {
+        case Type::OBJECT: {
+            if (depth >= kMaxJsonDepth) return false;
+            out = nlohmann::json::object();
+            auto& members = out.get_ref<nlohmann::json::object_t&>();
+            for (simdjson::dom::key_value_pair kv : simdjson::dom::object(e)) {
+                nlohmann::json& value = members[std::string(kv.key)];
+                value = nullptr;  // a repeated key starts over
+                if (!ConvertValue(kv.value, value, depth + 1)) return false;
+            }
+            return true;
+        }
+        case Type::ARRAY: {
+            if (depth >= kMaxJsonDepth) return false;
+            simdjson::dom::array items(e);
+            out = nlohmann::json::array();
+            auto& list = out.get_ref<nlohmann::json::array_t&>();
+            list.resize(items.size());
+            size_t i = 0;
+            for (simdjson::dom::element item : items)
+                if (!ConvertValue(item, list[i++], depth + 1)) return false;
+            return true;
+        }
+        case Type::STRING: out = std::string(std::string_view(e)); return true;
+        case Type::INT64: {
+            int64_t n = int64_t(e);
+            if (n >= 0)
+                out = static_cast<uint64_t>(n);
+            else
+                out = n;
+            return true;
+        }
+        case Type::UINT64: out = uint64_t(e); return true;
+        case Type::DOUBLE: out = double(e); return true;
+        case Type::BOOL: out = bool(e); return true;
+        case Type::NULL_VALUE: out = nullptr; return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// simdjson reads the text several times faster than nlohmann; nlohmann reads
+// what simdjson refuses or nests too deep, so that what is accepted and what
+// every error says stay nlohmann's. (One difference is left: "-0" is the
+// integer 0 either way, here unsigned, from nlohmann signed.)
+class FastJsonParser : public simdjson::dom::parser {};
+
+JsonReader::JsonReader() : parser_(std::make_unique<FastJsonParser>()) {}
+JsonReader::~JsonReader() = default;
+
+nlohmann::json JsonReader::Parse(std::string_view text) {
+    simdjson::dom::element root;
+    if (parser_->parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+        nlohmann::json value;
+        if (ConvertValue(root, value, 0)) return value;
+    }
+    return ParseCarefully(text);
+}
+
+nlohmann::json ParseJsonText(std::string_view text) { return JsonReader().Parse(text); }
+
+nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) { return JsonReader().ReadFile(path, maxBytes); }
+
+nlohmann::json JsonReader::ReadFile(const std::string& path, size_t maxBytes) {
     std::error_code ec;
     fs::file_status st = fs::status(path, ec);
     if (fs::is_directory(st)) throw JsonTextError("is a folder, not a file");
@@ -77,7 +147,7 @@ nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) {
         if (text.size() > maxBytes) throw tooLarge();
     }
     if (in.bad()) throw JsonTextError("cannot be read");
-    return ParseJsonText(text);
+    return Parse(text);
 }
 
 std::string DumpJsonText(const nlohmann::json& value, int indent) {

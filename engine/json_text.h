@@ -10,6 +10,7 @@
 // or foreign save) is written with U+FFFD in place of its bad bytes.
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,22 @@ nlohmann::json ParseJsonText(std::string_view text);
 // JsonTextError ("is a folder, not a file", "cannot be read", "is larger than
 // ...", or a parse error).
 nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes);
+
+// ParseJsonText and ReadJsonFile for many texts in a row (a content folder):
+// the parser's buffers, sized to the largest text so far, are kept between
+// them and go with the reader.
+class JsonReader {
+public:
+    JsonReader();
+    ~JsonReader();
+    JsonReader(const JsonReader&) = delete;
+    JsonReader& operator=(const JsonReader&) = delete;
+    nlohmann::json Parse(std::string_view text);
+    nlohmann::json ReadFile(const std::string& path, size_t maxBytes);
+
+private:
+    std::unique_ptr<class FastJsonParser> parser_;
+};
 
 // The value as JSON text (indent as nlohmann's dump), invalid UTF-8 replaced.
 std::string DumpJsonText(const nlohmann::json& value, int indent = -1);

@@ -1,6 +1,6 @@
 #include "platform/curl_http_client.h"
 
-#include <curl/curl.h>
+#include "platform/curl_library.h"
 
 #include <algorithm>
 #include <cctype>
@@ -76,9 +76,9 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->abort->load() ? 1 : 0;
 }
 
-void Run(HttpRequest* request, std::atomic<bool>* abort, HttpResult* result, bool head, const std::string& address,
-         int timeoutSeconds, size_t maxBody) {
-    CURL* curl = curl_easy_init();
+void Run(const CurlLibrary& lib, HttpRequest* request, std::atomic<bool>* abort, HttpResult* result, bool head,
+         const std::string& address, int timeoutSeconds, size_t maxBody) {
+    CURL* curl = lib.easyInit();
     if (!curl) {
         result->networkError = true;
         result->error = "the HTTP client could not start";
@@ -86,28 +86,28 @@ void Run(HttpRequest* request, std::atomic<bool>* abort, HttpResult* result, boo
     }
     Transfer t{request, abort, result, maxBody};
     char errorText[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "vantrel");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    if (head) curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    CURLcode code = curl_easy_perform(curl);
+    lib.easySetopt(curl, CURLOPT_URL, address.c_str());
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeoutSeconds));
+    lib.easySetopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeoutSeconds));
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easySetopt(curl, CURLOPT_MAXREDIRS, 5L);
+    lib.easySetopt(curl, CURLOPT_USERAGENT, "vantrel");
+    lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    lib.easySetopt(curl, CURLOPT_XFERINFODATA, &t);
+    lib.easySetopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    lib.easySetopt(curl, CURLOPT_HEADERDATA, &t);
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &t);
+    if (head) lib.easySetopt(curl, CURLOPT_NOBODY, 1L);
+    CURLcode code = lib.easyPerform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easyCleanup(curl);
     result->status = status;
     if (code != CURLE_OK) {
         result->networkError = true;
@@ -118,7 +118,7 @@ void Run(HttpRequest* request, std::atomic<bool>* abort, HttpResult* result, boo
         else if (code == CURLE_ABORTED_BY_CALLBACK)
             result->error = "cancelled";
         else
-            result->error = errorText[0] ? errorText : curl_easy_strerror(code);
+            result->error = errorText[0] ? errorText : lib.easyStrerror(code);
         return;
     }
     if (status >= 400) {
@@ -129,10 +129,7 @@ void Run(HttpRequest* request, std::atomic<bool>* abort, HttpResult* result, boo
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlHttpClient::CurlHttpClient() = default;
 
 CurlHttpClient::~CurlHttpClient() {
     std::lock_guard lock(mutex_);
@@ -165,6 +162,9 @@ std::shared_ptr<const HttpRequest> CurlHttpClient::Start(bool head, const std::s
     if (!IsWebAddress(address)) return Failed("not an http or https address: " + address);
     std::string what = std::string(head ? "HEAD " : "GET ") + address + " " + std::to_string(timeoutSeconds) + " " +
                        std::to_string(maxBodyBytes);
+    std::string why;
+    const CurlLibrary* lib = CurlLibrary::Get(why);
+    if (!lib) return Failed("the HTTP client could not start: " + why);
     std::lock_guard lock(mutex_);
     // join the threads that have finished (mark, then sweep)
     for (auto& w : workers_)
@@ -177,8 +177,8 @@ std::shared_ptr<const HttpRequest> CurlHttpClient::Start(bool head, const std::s
     auto request = std::make_shared<HttpRequest>();
     HttpRequest* r = request.get();
     try {
-        std::thread thread([r, head, address, timeoutSeconds, maxBodyBytes] {
-            Run(r, &r->abort_, &r->result_, head, address, std::max(1, timeoutSeconds), maxBodyBytes);
+        std::thread thread([lib, r, head, address, timeoutSeconds, maxBodyBytes] {
+            Run(*lib, r, &r->abort_, &r->result_, head, address, std::max(1, timeoutSeconds), maxBodyBytes);
             r->done_.store(true, std::memory_order_release);
         });
         workers_.push_back({request, std::move(what), std::move(thread)});

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libepoxy-dev libglm-dev
-  fonts-dejavu-core libbullet-dev libsqlite3-dev nlohmann-json3-dev
+  fonts-dejavu-core libbullet-dev libsqlite3-dev nlohmann-json3-dev libsimdjson-dev
   libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl1 libegl-dev xvfb xauth

@@ -96,7 +96,7 @@ struct NearRect {
     float radius = 0;  // of a sphere about `centre` holding the rectangle and the eye
 };
 
-NearRect NearRectOf(const Camera& camera) {
+NearRect NearRectOf(const Camera& camera, float aspect) {
     const Object& o = camera.object();
     NearRect n;
     Quat r = o.Rotation();
@@ -104,9 +104,12 @@ NearRect NearRectOf(const Camera& camera) {
     n.forward = r * kForward;
     n.right = r * kRight;
     n.up = r * kUp;
-    n.centre = n.eye + n.forward * camera.nearClip;
-    n.halfHeight = camera.nearClip * std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
-    n.halfWidth = n.halfHeight * kFramingAspect;
+    const ViewEdges e = ViewEdgesOf(camera, aspect);
+    const float near = camera.nearClip;
+    n.centre = n.eye + n.forward * near + n.right * ((e.left + e.right) * 0.5f * near) +
+               n.up * ((e.bottom + e.top) * 0.5f * near);
+    n.halfHeight = (e.top - e.bottom) * 0.5f * near;
+    n.halfWidth = (e.right - e.left) * 0.5f * near;
     n.radius = std::max(camera.nearClip, std::sqrt(n.halfWidth * n.halfWidth + n.halfHeight * n.halfHeight));
     return n;
 }
@@ -174,7 +177,7 @@ bool NearPlaneCuts(WorldMatrices& worlds, const NearRect& near, const FramingMet
 
 }  // namespace
 
-FramingMeter::FramingMeter(Engine& engine) : engine_(engine) {
+FramingMeter::FramingMeter(Engine& engine, float aspect) : engine_(engine), aspect_(aspect) {
     if (Object* p = engine.FindByTag("player")) {
         player_ = p->handle();
         character_.name = "the character";
@@ -204,7 +207,7 @@ void FramingMeter::Measure(int frame, bool slow, FramingTally& tally) {
 
     // the near plane, in every measured frame
     WorldMatrices worlds;
-    const NearRect near = NearRectOf(*camera);
+    const NearRect near = NearRectOf(*camera, aspect_);
     const std::string* cut =
         NearPlaneCuts(worlds, near, character_.volumes, character_.meshes) ? &character_.name : nullptr;
     for (const Thing& t : obstacles_)
@@ -213,7 +216,7 @@ void FramingMeter::Measure(int frame, bool slow, FramingTally& tally) {
     if (!slow) return;
 
     ++tally.slowFrames;
-    const CameraView view = MakeCameraView(*camera, kFramingAspect);
+    const CameraView view = MakeCameraView(*camera, aspect_);
     std::string miss;
     float rear = player->Position().z;
     if (!character_.volumes.empty()) {

@@ -2,7 +2,7 @@
 // The framing measure: does the camera show the moment that matters?
 //
 // Seen through the camera that draws the frame, with the portrait 540x960
-// view, a slow-motion frame is framed when
+// view (or a window of another shape when asked), a slow-motion frame is framed when
 //   - every corner of the character's contact volume, and
 //   - the centre of the nearest obstacle ahead of the character
 // lie in front of the near plane and inside the safe area: the screen less
@@ -43,7 +43,8 @@ inline constexpr float kFramingAspect = 540.0f / 960.0f;
 class FramingMeter {
 public:
     // Call once the level's content is in the scene.
-    explicit FramingMeter(Engine& engine);
+    // `aspect`: width / height of the window the camera draws in.
+    explicit FramingMeter(Engine& engine, float aspect = kFramingAspect);
 
     // After a frame: `slow` counts it toward the framing share; every
     // measured frame is checked for the near plane.
@@ -62,6 +63,7 @@ private:
     };
 
     Engine& engine_;
+    float aspect_;
     ObjectHandle player_;
     Thing character_;
     std::vector<Thing> obstacles_;

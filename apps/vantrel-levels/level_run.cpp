@@ -72,7 +72,7 @@ RunResult LevelSession::Play(const RunPlan& plan, const RunSettings& settings) {
         const bool slow = t.dt > 0 && t.dt < t.realDt * 0.5;
         if (slow && !decidedBefore) ++slowFrames;
         if (settings.framing) {
-            if (!framing) framing.emplace(engine);
+            if (!framing) framing.emplace(engine, settings.framingAspect);
             // after the outcome only the near plane is watched (the finish orbit)
             framing->Measure(f, slow && !decidedBefore, result.framing);
         }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "apps/vantrel-levels/framing.h"
 #include "apps/vantrel-levels/run_observer.h"
 #include "apps/vantrel-levels/run_result.h"
 #include "engine/headless_runner.h"
@@ -24,6 +25,7 @@ namespace vt::levels {
 struct RunSettings {
     int maxFrames = 9000;    // a run still undecided then is a time-out
     bool framing = false;    // measure the framing (framing.h)
+    float framingAspect = kFramingAspect;  // of the window the framing is measured in
     // With the framing measure, a won run plays on this long after the
     // finish so the near plane is checked through the finish orbit too.
     int framesAfterFinish = 240;

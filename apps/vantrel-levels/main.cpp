@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
     app.add_flag("--check", check, "exit 1 when a level breaks its band, a level rule or the framing");
     app.add_option("--bands", bandsPath, "the bands file (default: CONTENT/levels/bands.json)");
     app.add_flag("--framing", settings.framing, "measure the camera's framing (--check always does)");
+    bool landscape = false;
+    app.add_flag("--landscape", landscape, "measure the framing in a 960x540 window (default 540x960)");
     app.add_option("--demo", demoPath, "also find the off-screen demo's winning press and write it to this file");
     app.add_option("--demo-level", demoLevel, "the demo's level (default w1:1)");
     try {
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (check) settings.framing = true;
+    if (landscape) settings.framingAspect = 960.0f / 540.0f;
     if (bandsPath.empty()) bandsPath = (fs::path(contentDir) / "levels" / vt::kLevelBandsFile).string();
 
     // the content, read and checked once; the services as a fresh headless run has them

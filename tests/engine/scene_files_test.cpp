@@ -139,6 +139,12 @@ TEST(SceneFiles, ErrorsNameFileObjectAndField) {
         {"duplicate id", Scene({{{"id", "door"}}}), "object 'door': field 'id': duplicate id"},
         {"error inside a template", Scene({}, {inTemplate}),
          "object 'gate': field 'Gate.door': dangling reference: no object with id 'nowhere'"},
+        {"a wide view band of no height",
+         Scene({{{"id", "cam"}, {"components", {{{"type", "Camera"}, {"wideViewHeight", 0}}}}}}),
+         "object 'cam': field 'Camera.wideViewHeight': must be more than 0 and at most 4"},
+        {"a wide view band centred off the view",
+         Scene({{{"id", "cam"}, {"components", {{{"type", "Camera"}, {"wideViewCentre", -1.5}}}}}}),
+         "object 'cam': field 'Camera.wideViewCentre': must be between -1 and 1"},
         {"switch of the wrong type", Scene({RecorderObject("rec", "Recorder", {{"enabled", "yes"}})}),
          "object 'rec': field 'Recorder.enabled': expected a bool"},
     };

@@ -26,9 +26,9 @@ json Camera(std::vector<float> at = {0, 2, -8}, std::vector<float> rotation = {0
 
 json Character() { return Box("hero", "player", {0, 1, 0}, {1, 2, 1}, false); }
 
-FramingTally MeasureOnce(const json& objects, bool slow = true) {
+FramingTally MeasureOnce(const json& objects, bool slow = true, float aspect = kFramingAspect) {
     test::FixtureScene scene(objects);
-    FramingMeter meter(scene.engine);
+    FramingMeter meter(scene.engine, aspect);
     FramingTally tally;
     meter.Measure(500, slow, tally);
     return tally;
@@ -95,6 +95,43 @@ TEST(Framing, ANormalSpeedFrameIsCheckedOnlyForTheNearPlane) {
     EXPECT_EQ(t.framedFrames, 0);
     EXPECT_EQ(t.nearPlaneFrames, 1);
     EXPECT_EQ(t.firstNearPlane, "frame 500: in o1");
+}
+
+// A wide window shows the camera's band of the portrait view, widened: the
+// measure sees what that window shows.
+TEST(Framing, AWideWindowIsMeasuredThroughItsOwnView) {
+    auto banded = [](float height, float centre) {
+        json cam = Camera();
+        cam["components"][0]["wideViewHeight"] = height;
+        cam["components"][0]["wideViewCentre"] = centre;
+        return cam;
+    };
+    const float wide = 16.0f / 9.0f;
+    struct WideCase {
+        const char* name;
+        json objects;
+        int framedPortrait, framedWide;
+        int nearPlanePortrait, nearPlaneWide;
+    };
+    const std::vector<WideCase> cases = {
+        {"beside the road: out of the portrait view, inside the wide one",
+         json::array({banded(1, 0), Character(), Box("o1", "obstacle", {8, 1, 10}, {2, 2, 1})}), 0, 1, 0, 0},
+        {"above the band: inside the portrait view, over the wide one's top",
+         json::array({banded(0.75f, -0.25f), Character(), Box("o1", "obstacle", {0, 7, 10}, {1, 1, 1})}), 1, 0, 0, 0},
+        {"a post beside the eye meets only the wider near plane",
+         json::array({banded(1, 0), Character(), Box("o1", "obstacle", {0.2f, 2, -7.7f}, {0.05f, 4, 0.05f}),
+                      Box("o2", "obstacle", {0, 1, 10}, {2, 2, 1})}),
+         1, 1, 0, 1},
+    };
+    for (const WideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FramingTally portrait = MeasureOnce(c.objects);
+        FramingTally landscape = MeasureOnce(c.objects, true, wide);
+        EXPECT_EQ(portrait.framedFrames, c.framedPortrait);
+        EXPECT_EQ(landscape.framedFrames, c.framedWide);
+        EXPECT_EQ(portrait.nearPlaneFrames, c.nearPlanePortrait);
+        EXPECT_EQ(landscape.nearPlaneFrames, c.nearPlaneWide);
+    }
 }
 
 }  // namespace

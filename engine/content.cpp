@@ -8,6 +8,8 @@
 
 namespace vt {
 
+using namespace std::string_view_literals;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -17,14 +19,23 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
     return s;
 }
 
-bool IsObjectKey(std::string_view k) {
-    for (std::string_view known : {"id", "name", "tag", "active", "position", "rotation", "scale", "components",
-                                   "children"})
-        if (k == known) return true;
-    return false;
+enum class ObjectKey { Unknown, Id, Name, Tag, Active, Position, Rotation, Scale, Components, Children };
+
+ObjectKey KeyOf(std::string_view k) {
+    using K = ObjectKey;
+    switch (k.size()) {
+        case 2: return k == "id" ? K::Id : K::Unknown;
+        case 3: return k == "tag" ? K::Tag : K::Unknown;
+        case 4: return k == "name" ? K::Name : K::Unknown;
+        case 5: return k == "scale" ? K::Scale : K::Unknown;
+        case 6: return k == "active" ? K::Active : K::Unknown;
+        case 8: return k == "position" ? K::Position : k == "rotation" ? K::Rotation : k == "children" ? K::Children : K::Unknown;
+        case 10: return k == "components" ? K::Components : K::Unknown;
+        default: return K::Unknown;
+    }
 }
 
-const std::string* StringMember(const Json& o, const char* key) {
+const std::string* StringMember(const Json& o, std::string_view key) {
     auto it = o.find(key);
     return it != o.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
@@ -43,46 +54,53 @@ void CheckObjectShape(const Json& o, const std::string& file, std::vector<std::s
         std::string label = id && !id->empty() ? *id : name ? *name : "?";
         return file + ": object '" + label + "': ";
     };
-    if (o.contains("id") && !id) errors.push_back(where() + "field 'id': expected a string");
+    if (o.contains("id"sv) && !id) errors.push_back(where() + "field 'id': expected a string");
     if (idRequired && (!id || id->empty())) errors.push_back(where() + "field 'id': a template needs an id");
     if (id && !id->empty() && !ids.insert(*id).second) errors.push_back(where() + "field 'id': duplicate id");
     for (auto& [k, v] : o.items()) {
-        if (!IsObjectKey(k)) {
-            errors.push_back(where() + "field '" + k + "': unknown field");
-            continue;
-        }
-        if ((k == "name" || k == "tag") && !v.is_string())
-            errors.push_back(where() + "field '" + k + "': expected a string, got " + JsonTypeName(v));
-        if (k == "active" && !v.is_boolean())
-            errors.push_back(where() + "field 'active': expected a bool, got " + JsonTypeName(v));
-        if ((k == "position" || k == "rotation" || k == "scale")) {
-            bool ok = v.is_array() && v.size() == 3;
-            if (ok)
-                for (auto& x : v) ok = ok && x.is_number();
-            if (!ok) errors.push_back(where() + "field '" + k + "': expected [x, y, z], got " + v.dump());
-        }
-        if (k == "components") {
-            if (!v.is_array()) {
-                errors.push_back(where() + "field 'components': expected a list");
-                continue;
+        switch (KeyOf(k)) {
+            case ObjectKey::Unknown: errors.push_back(where() + "field '" + k + "': unknown field"); break;
+            case ObjectKey::Id: break;
+            case ObjectKey::Name:
+            case ObjectKey::Tag:
+                if (!v.is_string())
+                    errors.push_back(where() + "field '" + k + "': expected a string, got " + JsonTypeName(v));
+                break;
+            case ObjectKey::Active:
+                if (!v.is_boolean()) errors.push_back(where() + "field 'active': expected a bool, got " + JsonTypeName(v));
+                break;
+            case ObjectKey::Position:
+            case ObjectKey::Rotation:
+            case ObjectKey::Scale: {
+                bool ok = v.is_array() && v.size() == 3;
+                if (ok)
+                    for (auto& x : v) ok = ok && x.is_number();
+                if (!ok) errors.push_back(where() + "field '" + k + "': expected [x, y, z], got " + v.dump());
+                break;
             }
-            for (size_t i = 0; i < v.size(); ++i) {
-                const Json& c = v[i];
-                const std::string* type = c.is_object() ? StringMember(c, "type") : nullptr;
-                if (!type)
-                    errors.push_back(where() + "field 'components[" + std::to_string(i) +
-                                     "]': expected {\"type\": CLASS, ...}");
-                else if (!ClassRegistry::Get().Find(*type))
-                    errors.push_back(where() + "field 'components[" + std::to_string(i) + "].type': unknown class '" +
-                                     *type + "'");
-            }
-        }
-        if (k == "children") {
-            if (!v.is_array()) {
-                errors.push_back(where() + "field 'children': expected a list");
-                continue;
-            }
-            for (const auto& child : v) CheckObjectShape(child, file, errors, ids, false);
+            case ObjectKey::Components:
+                if (!v.is_array()) {
+                    errors.push_back(where() + "field 'components': expected a list");
+                    break;
+                }
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const Json& c = v[i];
+                    const std::string* type = c.is_object() ? StringMember(c, "type") : nullptr;
+                    if (!type)
+                        errors.push_back(where() + "field 'components[" + std::to_string(i) +
+                                         "]': expected {\"type\": CLASS, ...}");
+                    else if (!ClassRegistry::Get().Find(*type))
+                        errors.push_back(where() + "field 'components[" + std::to_string(i) +
+                                         "].type': unknown class '" + *type + "'");
+                }
+                break;
+            case ObjectKey::Children:
+                if (!v.is_array()) {
+                    errors.push_back(where() + "field 'children': expected a list");
+                    break;
+                }
+                for (const auto& child : v) CheckObjectShape(child, file, errors, ids, false);
+                break;
         }
     }
 }

@@ -12,6 +12,8 @@
 
 namespace vt {
 
+using namespace std::string_view_literals;
+
 namespace {
 Engine* g_current = nullptr;
 std::vector<PlatformPump>& Pumps() {
@@ -445,8 +447,9 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
     Object* o = owned.get();
     o->creationIndex = nextCreationIndex_++;
     objects_.push_back(std::move(owned));
-    // One lookup per key: a scene load reads hundreds of these.
-    auto member = [&json](const char* key) -> const Json* {
+    // One lookup per key: a scene load reads hundreds of these. Keys are
+    // string views: a char* key would be measured at every comparison.
+    auto member = [&json](std::string_view key) -> const Json* {
         auto it = json.find(key);
         return it == json.end() ? nullptr : &*it;
     };
@@ -476,7 +479,7 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
     built.push_back(o);
     if (const Json* components = member("components"); components && components->is_array()) {
         for (const Json& cj : *components) {
-            auto type = cj.is_object() ? cj.find("type") : cj.end();
+            auto type = cj.is_object() ? cj.find("type"sv) : cj.end();
             if (type == cj.end() || !type->is_string()) continue;
             const std::string& typeName = type->get_ref<const std::string&>();
             const ClassInfo* info = ClassRegistry::Get().Find(typeName);
@@ -515,11 +518,11 @@ void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o
 
 void Engine::LoadObjectFields(const Json& json, Object* o, LoadContext& ctx) {
     ctx.objectId = o->sceneId.empty() ? o->name : o->sceneId;
-    auto components = json.find("components");
+    auto components = json.find("components"sv);
     if (components != json.end() && components->is_array()) {
         size_t ci = 0;
         for (const Json& cj : *components) {
-            auto type = cj.is_object() ? cj.find("type") : cj.end();
+            auto type = cj.is_object() ? cj.find("type"sv) : cj.end();
             if (type == cj.end() || !type->is_string()) continue;
             const ClassInfo* info = ClassRegistry::Get().Find(type->get_ref<const std::string&>());
             if (!info || info->isAsset || ci >= o->components().size()) continue;
@@ -527,7 +530,7 @@ void Engine::LoadObjectFields(const Json& json, Object* o, LoadContext& ctx) {
             ctx.fieldPath.assign(1, info->name);
             // "type" is skipped by the field list; "enabled" belongs to every
             // component, so only then is the JSON copied without it.
-            auto enabled = cj.find("enabled");
+            auto enabled = cj.find("enabled"sv);
             if (enabled == cj.end()) {
                 info->LoadFields(c, cj, ctx);
                 continue;
@@ -541,7 +544,7 @@ void Engine::LoadObjectFields(const Json& json, Object* o, LoadContext& ctx) {
             info->LoadFields(c, fields, ctx);
         }
     }
-    auto children = json.find("children");
+    auto children = json.find("children"sv);
     if (children != json.end() && children->is_array()) {
         size_t i = 0;
         for (const Json& child : *children) {

@@ -113,9 +113,11 @@ class FastJsonParser : public simdjson::dom::parser {};
 JsonReader::JsonReader() : parser_(std::make_unique<FastJsonParser>()) {}
 JsonReader::~JsonReader() = default;
 
-nlohmann::json JsonReader::Parse(std::string_view text) {
+nlohmann::json JsonReader::Parse(std::string_view text) { return Parse(text, false); }
+
+nlohmann::json JsonReader::Parse(std::string_view text, bool padded) {
     simdjson::dom::element root;
-    if (parser_->parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+    if (parser_->parse(text.data(), text.size(), !padded).get(root) == simdjson::SUCCESS) {
         nlohmann::json value;
         if (ConvertValue(root, value, 0)) return value;
     }
@@ -138,8 +140,9 @@ nlohmann::json JsonReader::ReadFile(const std::string& path, size_t maxBytes) {
     if (!ec && size > maxBytes) throw tooLarge();
     std::ifstream in(path, std::ios::binary);
     if (!in) throw JsonTextError("cannot be read");
-    std::string text;
-    if (!ec) text.reserve(size);
+    std::string& text = fileText_;
+    text.clear();
+    if (!ec) text.reserve(size + simdjson::SIMDJSON_PADDING);
     // the file may grow while it is read: stop one chunk past the limit
     char chunk[64 * 1024];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
@@ -147,7 +150,7 @@ nlohmann::json JsonReader::ReadFile(const std::string& path, size_t maxBytes) {
         if (text.size() > maxBytes) throw tooLarge();
     }
     if (in.bad()) throw JsonTextError("cannot be read");
-    return Parse(text);
+    return Parse(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
 }
 
 std::string DumpJsonText(const nlohmann::json& value, int indent) {

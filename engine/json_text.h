@@ -50,7 +50,12 @@ public:
     nlohmann::json ReadFile(const std::string& path, size_t maxBytes);
 
 private:
+    // `padded`: the bytes past the text are the reader's to read (a file's
+    // text, read with room to spare), so the parser needs no copy of it.
+    nlohmann::json Parse(std::string_view text, bool padded);
+
     std::unique_ptr<class FastJsonParser> parser_;
+    std::string fileText_;  // the last file read; its room serves the next
 };
 
 // The value as JSON text (indent as nlohmann's dump), invalid UTF-8 replaced.

@@ -1182,6 +1182,44 @@ def build():
     return files
 
 
+def without_defaults(node):
+    """A scene object less what the engine gives it unasked: a name that is its
+    id, a position or a turn of zero, a scale of one."""
+    out = {}
+    for k, v in node.items():
+        if (k == "name" and v == node.get("id")) or (k in ("position", "rotation") and v == [0, 0, 0]) \
+                or (k == "scale" and v == [1, 1, 1]):
+            continue
+        out[k] = [without_defaults(c) for c in v] if k == "children" else v
+    return out
+
+
+def object_lines(node, depth):
+    """An object on one line, its children below it one step in: a level file
+    small to read at start-up that a designer can still edit by hand."""
+    own = json.dumps({k: v for k, v in node.items() if k != "children"})
+    if "children" not in node:
+        return [" " * depth + own]
+    lines = [" " * depth + own[:-1] + (", " if own != "{}" else "") + '"children": [']
+    for i, child in enumerate(node["children"]):
+        child_lines = object_lines(child, depth + 1)
+        if i + 1 < len(node["children"]):
+            child_lines[-1] += ","
+        lines += child_lines
+    return lines + [" " * depth + "]}"]
+
+
+def level_text(doc):
+    templates = [without_defaults(t) for t in doc["templates"]]
+    lines = ['{"templates": [']
+    for i, t in enumerate(templates):
+        t_lines = object_lines(t, 1)
+        if i + 1 < len(templates):
+            t_lines[-1] += ","
+        lines += t_lines
+    return "\n".join(lines + ["]}"]) + "\n"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--check", action="store_true", help="fail if content/levels/ differs from the designs")
@@ -1189,7 +1227,7 @@ def main():
     files = build()
     stale = []
     for name, doc in sorted(files.items()):
-        text = json.dumps(doc, indent=1) + "\n"
+        text = level_text(doc) if "templates" in doc else json.dumps(doc, indent=1) + "\n"
         path = os.path.join(OUT, name)
         if args.check:
             with open(path) as f:

@@ -36,7 +36,8 @@ LevelUse FirstUse(const std::string& flag) {
         std::function<void(const json&)> walk = [&](const json& o) {
             for (const auto& c : o.value("components", json::array()))
                 if (c.value("type", "") == "Obstacle" && c.value(flag, false) && !found.count(file))
-                    found[file] = {file[1] - '0', std::stoi(file.substr(8)) - 1, o.value("name", "")};
+                    found[file] = {file[1] - '0', std::stoi(file.substr(8)) - 1,
+                                   o.value("name", o.value("id", ""))};  // an object's name defaults to its id
             for (const auto& child : o.value("children", json::array())) walk(child);
         };
         for (const auto& t : doc["templates"]) walk(t);

@@ -3,6 +3,7 @@
 // contact volume, ...) hold data the back ends read; behaviours are the game's
 // classes and get the engine's hooks in the frame order of Engine::RunFrame.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/block_pool.h"
 #include "engine/handle.h"
 #include "engine/sequence.h"
 
@@ -29,6 +31,10 @@ public:
 
 class Component : public Reflected {
 public:
+    // From the pool of scene memory (a load frees and takes hundreds at once).
+    static void* operator new(std::size_t size) { return block_pool::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { block_pool::Give(block, size); }
+
     Object& object() const { return *object_; }
     Engine& engine() const;
 

@@ -24,11 +24,15 @@ void ComponentLists::Build(size_t slot, const std::vector<std::unique_ptr<Object
 }
 
 const std::vector<uint16_t>& ComponentLists::ListsOf(const Component& component) {
-    auto [it, fresh] = membership_.try_emplace(&component.classInfo());
-    if (fresh)
+    size_t cls = component.classInfo().index;
+    if (cls >= membership_.size()) membership_.resize(cls + 1);
+    Membership& m = membership_[cls];
+    if (!m.known) {
+        m.known = true;
         for (size_t i = 0; i < lists_.size(); ++i)
-            if (lists_[i].matches && lists_[i].matches(component)) it->second.push_back(static_cast<uint16_t>(i));
-    return it->second;
+            if (lists_[i].matches && lists_[i].matches(component)) m.lists.push_back(static_cast<uint16_t>(i));
+    }
+    return m.lists;
 }
 
 void ComponentLists::Added(Component& component) {
@@ -39,6 +43,10 @@ void ComponentLists::Added(Component& component) {
 void ComponentLists::Removing(const Component& component) {
     if (lists_.empty()) return;
     for (uint16_t i : ListsOf(component)) lists_[i].dirty = true;
+}
+
+void ComponentLists::RemovingAll() {
+    for (List& list : lists_) list.dirty = true;
 }
 
 void ComponentLists::Sweep() {

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/component.h"
@@ -40,6 +39,8 @@ public:
     void Added(Component& component);
     // The component's object goes in this sweep: its lists are compacted by Sweep.
     void Removing(const Component& component);
+    // Every component may be going (a scene load): each list is compacted by Sweep.
+    void RemovingAll();
     // Drops the components whose objects are marked for removal.
     void Sweep();
 
@@ -64,7 +65,11 @@ private:
     const std::vector<uint16_t>& ListsOf(const Component& component);
 
     std::vector<List> lists_;
-    std::unordered_map<const ClassInfo*, std::vector<uint16_t>> membership_;
+    struct Membership {
+        bool known = false;
+        std::vector<uint16_t> lists;
+    };
+    std::vector<Membership> membership_;  // by ClassInfo::index
 };
 
 // A walk over one class's list: ends where the list ended when the walk began

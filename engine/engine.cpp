@@ -22,6 +22,12 @@ std::vector<PlatformPump>& Pumps() {
 }
 constexpr double kMaxRealDt = 1.0 / 3.0;
 constexpr double kTimeEpsilon = 1e-9;
+
+// The class table knows which components are behaviours; a dynamic_cast of
+// every component at every load and contact costs more.
+Behaviour* AsBehaviour(Component* c) {
+    return c->classInfo().isBehaviour ? static_cast<Behaviour*>(c) : nullptr;
+}
 }  // namespace
 
 void RegisterPlatformPump(PlatformPump pump) { Pumps().push_back(std::move(pump)); }
@@ -307,7 +313,7 @@ void Engine::RunPhysics() {
             Object& owner = ev.self->object();
             if (owner.destroyPending() || !owner.ActiveInHierarchy()) continue;
             for (auto& c : owner.components()) {
-                auto* b = dynamic_cast<Behaviour*>(c.get());
+                Behaviour* b = AsBehaviour(c.get());
                 if (!b || !b->created_) continue;
                 if (ev.begin)
                     b->OnContactBegin(*ev.other);
@@ -553,7 +559,7 @@ void Engine::Register(Object* o) {
     for (auto& c : o->components()) {
         c->creationIndex_ = nextCreationIndex_++;
         c->OnAttach();
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) InsertBehaviour(b);
+        if (Behaviour* b = AsBehaviour(c.get())) InsertBehaviour(b);
     }
 }
 
@@ -568,7 +574,7 @@ void Engine::RunCreationSteps(const std::vector<Object*>& objects) {
     for (Object* o : objects) {
         if (o->destroyPending() || !o->ActiveInHierarchy()) continue;  // an inactive object is created on activation
         for (size_t i = 0; i < o->components().size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components()[i].get())) CreateBehaviour(*b);
+            if (Behaviour* b = AsBehaviour(o->components()[i].get())) CreateBehaviour(*b);
     }
 }
 
@@ -579,6 +585,8 @@ Object* Engine::Clone(const Template& original, Vec3* position, Quat* rotation) 
         // the template's references to scene objects reach the live ones
         ctx.outside = [this](const Object* o) { return o->sceneId.empty() ? nullptr : FindBySceneId(o->sceneId); };
         std::vector<std::pair<const Object*, Object*>> pairs;
+        ctx.copies.Reserve(prebuilt->objectCount);
+        pairs.reserve(prebuilt->objectCount);
         Object* root = CopyTree(*prebuilt->root, nullptr, true, ctx, pairs);
         if (position) root->localPosition_ = *position;
         if (rotation) root->localRotation_ = *rotation;
@@ -623,12 +631,14 @@ Object* Engine::CopyTree(const Object& src, Object* parent, bool withSceneIds, C
         parent->children_.push_back(o);
     else
         roots_.push_back(o);
+    o->children_.reserve(src.children().size());
+    o->components_.reserve(src.components().size());
     for (const auto& c : src.components()) {
         auto* nc = static_cast<Component*>(c->classInfo().create().release());
         nc->enabled_ = c->enabled_;
         o->Add(std::unique_ptr<Component>(nc));
     }
-    ctx.copies[&src] = o;
+    ctx.copies.Put(&src, o);
     pairs.emplace_back(&src, o);
     for (const Object* child : src.children()) CopyTree(*child, o, withSceneIds, ctx, pairs);
     return o;
@@ -681,12 +691,12 @@ void Engine::KeepAlive(Object* object) {
 
 void Engine::DestroyNow(Object* o) {
     for (auto& c : o->components()) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+        if (Behaviour* b = AsBehaviour(c.get()))
             if (b->created_ && b->IsActiveAndEnabled() && !config_.validationOnly) b->OnDeactivate();
     }
 }
 
-void Engine::SweepDestroyed() {
+void Engine::SweepDestroyed(bool sceneGoes) {
     if (!destroyPending_) return;
     // A deactivation hook may destroy, clone or create objects, so the hooks
     // run over a list taken before them, until no new object is marked. Then
@@ -716,13 +726,15 @@ void Engine::SweepDestroyed() {
         if (mainCamera_ && &static_cast<Component*>(mainCamera_)->object() == o.get()) mainCamera_ = nullptr;
         for (auto& c : o->components()) {
             c->OnDetach();
-            lists_.Removing(*c);
+            if (!sceneGoes) lists_.Removing(*c);
         }
-        if (!o->sceneId.empty()) {
+        // a scene load gives every id its new object at once
+        if (!sceneGoes && !o->sceneId.empty()) {
             auto it = sceneIds_.find(o->sceneId);
-            if (it != sceneIds_.end() && it->second == o.get()) sceneIds_.erase(it);
+            if (it != sceneIds_.end() && it->second == o.get()) it->second = nullptr;
         }
     }
+    if (sceneGoes) lists_.RemovingAll();
     lists_.Sweep();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyPending_; }),
                    objects_.end());
@@ -744,20 +756,34 @@ void Engine::PerformSceneLoad() {
         if (!root->keptAlive_) o->destroyPending_ = true;
     }
     destroyPending_ = true;
-    SweepDestroyed();
+    SweepDestroyed(true);
 
     ++sceneLoads_;
     // the scene's trees are copied from those built once from its files
     const PrebuiltTrees& trees = Trees();
-    CloneContext ctx;
+    CloneContext& ctx = sceneCopies_;
+    ctx.copies.Clear();
     std::vector<std::pair<const Object*, Object*>> pairs;
+    ctx.copies.Reserve(trees.sceneObjectCount());
+    pairs.reserve(trees.sceneObjectCount());
+    objects_.reserve(objects_.size() + trees.sceneObjectCount());
     for (const Object* root : trees.sceneRoots())
         if (root) CopyTree(*root, nullptr, true, ctx, pairs);
-    sceneIds_.clear();
+    // Every load of the same trees has the same ids: their entries stay in
+    // the map (an object that goes leaves its entry pointing at nothing), and
+    // the load fills them through pointers taken at the first load.
+    for (auto& entry : sceneIds_) entry.second = nullptr;
+    if (sceneIdSlotsOf_ != trees_) {
+        sceneIdSlots_.clear();
+        for (const auto& [src, o] : pairs)
+            if (!o->sceneId.empty()) sceneIdSlots_.push_back(&sceneIds_[o->sceneId]);
+        sceneIdSlotsOf_ = trees_;
+    }
     std::vector<Object*> built;
     built.reserve(pairs.size());
+    size_t slot = 0;
     for (const auto& [src, o] : pairs) {
-        if (!o->sceneId.empty()) sceneIds_[o->sceneId] = o;
+        if (!o->sceneId.empty()) *sceneIdSlots_[slot++] = o;
         built.push_back(o);
     }
     CopyFields(pairs, ctx);
@@ -794,7 +820,7 @@ void Engine::ObjectActivityChanged(Object& object, bool wasActive) {
     std::function<void(Object&)> walk = [&](Object& o) {
         if (!o.activeSelf_ && &o != &object) return;  // stayed inactive
         for (auto& c : o.components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
+            Behaviour* b = AsBehaviour(c.get());
             if (!b) {
                 // engine components (a contact volume ends its contacts) hear of it too
                 if (c->enabled()) c->EnabledChanged(wasActive);

@@ -245,7 +245,8 @@ private:
     void RunFrameTicks();
     void RunSequences();
     void RunAfterFrameTicks();
-    void SweepDestroyed();
+    // `sceneGoes`: a scene load's sweep, after which every scene id is given again.
+    void SweepDestroyed(bool sceneGoes = false);
     void PerformSceneLoad();
 
     // Builds objects from their JSON (phase 1: objects and components;
@@ -291,7 +292,11 @@ private:
     std::vector<Object*> roots_;
     std::vector<std::unique_ptr<Object>> objects_;  // every live object
     mutable ComponentLists lists_;                  // live components by class, built when first asked for
-    std::unordered_map<std::string, Object*> sceneIds_;
+    std::unordered_map<std::string, Object*> sceneIds_;  // entries are never erased: sceneIdSlots_ points at them
+    // The entry of each id of the scene's trees, in the order a load copies them.
+    std::vector<Object**> sceneIdSlots_;
+    std::shared_ptr<const PrebuiltTrees> sceneIdSlotsOf_;  // the trees those are for
+    CloneContext sceneCopies_;  // a scene load's; kept so that its room is kept
     std::vector<Behaviour*> behaviours_;  // sorted by (execution order, creation)
     std::vector<Behaviour*> newBehaviours_;
     std::deque<SequenceSlot> sequences_;

@@ -194,6 +194,11 @@ void ClassInfo::CloneFields(const Reflected& src, Reflected& dst, const CloneCon
 
 Json ClassInfo::DumpFields(const Reflected& r) const { return DumpFieldList(fields, self(const_cast<Reflected*>(&r))); }
 
+size_t detail::NextClassIndex() {
+    static size_t next = 0;
+    return next++;
+}
+
 ClassRegistry& ClassRegistry::Get() {
     static ClassRegistry registry;
     return registry;

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/copy_map.h"
 #include "engine/object.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -79,11 +80,10 @@ struct LoadContext {
 // points in the engine the copy lives in (a prebuilt tree's references to
 // the prebuilt scene point at the live scene's objects of the same id).
 struct CloneContext {
-    std::unordered_map<const Object*, Object*> copies;
+    CopyMap copies;
     std::function<Object*(const Object* original)> outside;
     Object* Map(Object* original) const {
-        auto it = copies.find(original);
-        if (it != copies.end()) return it->second;
+        if (Object* copy = copies.Get(original)) return copy;
         return outside && original ? outside(original) : original;
     }
 };
@@ -349,6 +349,7 @@ struct ClassInfo {
     int executionOrder = 0;
     bool isBehaviour = false;
     bool isAsset = false;
+    size_t index = 0;  // its own number, counted from 0 as classes are built (for per-class tables)
     std::function<std::unique_ptr<Reflected>()> create;
     std::function<void*(Reflected*)> self;  // the object as its own class
     FieldList fields;
@@ -460,9 +461,12 @@ const FieldList& RecordFields() {
 void FieldError(LoadContext& ctx, const std::string& field, const std::string& what);
 
 namespace detail {
+size_t NextClassIndex();
+
 template <class T>
 const ClassInfo& BuildClass(const char* name, int order) {
     auto* info = new ClassInfo();  // lives for the process
+    info->index = NextClassIndex();
     info->name = name;
     info->executionOrder = order;
     info->isBehaviour = std::is_base_of_v<Behaviour, T>;

@@ -2,10 +2,12 @@
 // A scene object: a node with a transform, a place in the hierarchy, an
 // active switch, a name and a tag, and the components attached to it.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/block_pool.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 
@@ -18,6 +20,9 @@ class Object {
 public:
     explicit Object(Engine* engine);
     ~Object();
+    // From the pool of scene memory (a load frees and takes hundreds at once).
+    static void* operator new(std::size_t size) { return block_pool::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { block_pool::Give(block, size); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

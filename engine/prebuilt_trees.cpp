@@ -21,6 +21,7 @@ PrebuiltTrees::PrebuiltTrees(const Content& content) {
     std::vector<Object*> roots;
     for (const auto& so : content.sceneObjects) roots.push_back(e.BuildTree(so.json, so.file, nullptr, ids, built, sceneErrors_));
     e.sceneIds_ = std::move(ids);
+    sceneObjectCount_ = built.size();
     for (size_t i = 0; i < roots.size(); ++i) {
         if (roots[i])
             e.LoadTreeFields(content.sceneObjects[i].json, content.sceneObjects[i].file, roots[i], e.sceneIds_,
@@ -34,6 +35,7 @@ PrebuiltTrees::PrebuiltTrees(const Content& content) {
         Object* root = e.BuildTree(t->root, t->file, nullptr, local, tb, bt.errors);
         if (root) e.LoadTreeFields(t->root, t->file, root, local, bt.errors);
         bt.root = root;
+        bt.objectCount = tb.size();
         templateIndex_[t.get()] = templates_.size();
         templates_.emplace_back(t.get(), std::move(bt));
     }

@@ -29,9 +29,12 @@ public:
     const std::vector<const Object*>& sceneRoots() const { return sceneRoots_; }
     // The scene's field errors, each naming file, object and field.
     const std::vector<std::string>& sceneErrors() const { return sceneErrors_; }
+    // How many objects the scene's trees hold, all roots together.
+    size_t sceneObjectCount() const { return sceneObjectCount_; }
 
     struct BuiltTemplate {
         const Object* root = nullptr;
+        size_t objectCount = 0;
         std::vector<std::string> errors;
     };
     // The tree of a template of the content, or null for another one.
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<Engine> holder_;  // owns the objects; never runs a frame
     std::vector<const Object*> sceneRoots_;
     std::vector<std::string> sceneErrors_;
+    size_t sceneObjectCount_ = 0;
     std::vector<std::pair<const Template*, BuiltTemplate>> templates_;  // in id order
     std::unordered_map<const Template*, size_t> templateIndex_;
 };

@@ -22,6 +22,19 @@ constexpr const char* kSelect =
     "SELECT id, service, channel, title, body, small_icon, large_icon, deliver_at, repeat_seconds, badge,"
     " reschedule, state FROM notifications ORDER BY deliver_at, id";
 
+constexpr const char* kSaveChannel =
+    "INSERT INTO notification_channels(service, id, name, description, settings)"
+    " VALUES(?, ?, ?, ?, ?) ON CONFLICT(service, id) DO UPDATE SET"
+    " name = excluded.name, description = excluded.description, settings = excluded.settings";
+constexpr const char* kChannels =
+    "SELECT service, id, name, description, settings FROM notification_channels WHERE service = ? ORDER BY rowid";
+constexpr const char* kAdd =
+    "INSERT INTO notifications(service, channel, title, body, small_icon, large_icon, deliver_at,"
+    " repeat_seconds, badge, reschedule, state) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+constexpr const char* kNextDue = "SELECT MIN(deliver_at) FROM notifications WHERE state = 'scheduled'";
+constexpr const char* kMoveOn = "UPDATE notifications SET deliver_at = ? WHERE id = ?";
+constexpr const char* kMarkShown = "UPDATE notifications SET state = 'shown' WHERE id = ?";
+
 void LogLine(const std::string& line) {
     if (Engine::HasCurrent()) engine().events().Log(line);
 }
@@ -31,10 +44,9 @@ std::string Column(sqlite3_stmt* s, int i) {
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-std::vector<QueuedNotification> Select(sqlite3* db) {
+std::vector<QueuedNotification> ReadRows(sqlite3_stmt* s) {
     std::vector<QueuedNotification> out;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, kSelect, -1, &s, nullptr) != SQLITE_OK) return out;
+    if (!s) return out;
     while (sqlite3_step(s) == SQLITE_ROW) {
         QueuedNotification n;
         n.id = sqlite3_column_int64(s, 0);
@@ -51,7 +63,6 @@ std::vector<QueuedNotification> Select(sqlite3* db) {
         n.state = Column(s, 11);
         out.push_back(std::move(n));
     }
-    sqlite3_finalize(s);
     return out;
 }
 
@@ -69,8 +80,32 @@ NotificationQueue::NotificationQueue(std::string path) : path_(std::move(path)) 
 NotificationQueue::~NotificationQueue() {
     if (db_) {
         Settle();
+        for (auto& [sql, s] : statements_) sqlite3_finalize(s);
         sqlite3_close(db_);
     }
+}
+
+sqlite3_stmt* NotificationQueue::Statement(const char* sql) {
+    for (auto& [text, s] : statements_)
+        if (text == sql) {
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            return s;
+        }
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    statements_.emplace_back(sql, s);
+    return s;
+}
+
+std::vector<QueuedNotification> NotificationQueue::Select() {
+    sqlite3_stmt* s = Statement(kSelect);
+    std::vector<QueuedNotification> out = ReadRows(s);
+    if (s) sqlite3_reset(s);  // ends the read, so the file is not held open by it
+    return out;
 }
 
 bool NotificationQueue::Open() {
@@ -110,37 +145,45 @@ bool NotificationQueue::Exec(const char* sql) {
 
 void NotificationQueue::SaveChannel(const QueuedChannel& c) {
     if (!Open()) return;
-    // Every load saves the same channels: a row that is already so is left as it is.
+    // Every load saves the same channels: a row that is already so is left as
+    // it is. This process is the file's only writer, so a channel it has seen
+    // saved stays so without asking the file again.
+    auto same = [&c](const QueuedChannel& kept) {
+        return kept.service == c.service && kept.id == c.id && kept.name == c.name &&
+               kept.description == c.description && kept.settings == c.settings;
+    };
+    for (const QueuedChannel& seen : savedChannels_)
+        if (same(seen)) return;
     for (const QueuedChannel& kept : Channels(c.service))
-        if (kept.id == c.id && kept.name == c.name && kept.description == c.description && kept.settings == c.settings)
+        if (same(kept)) {
+            savedChannels_.push_back(c);
             return;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "INSERT INTO notification_channels(service, id, name, description, settings)"
-                       " VALUES(?, ?, ?, ?, ?) ON CONFLICT(service, id) DO UPDATE SET"
-                       " name = excluded.name, description = excluded.description, settings = excluded.settings",
-                       -1, &s, nullptr);
+        }
+    sqlite3_stmt* s = Statement(kSaveChannel);
+    if (!s) return LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
     sqlite3_bind_text(s, 1, c.service.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, c.id.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 3, c.name.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 4, c.description.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 5, c.settings.c_str(), -1, SQLITE_TRANSIENT);
-    if (sqlite3_step(s) != SQLITE_DONE) LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
-    sqlite3_finalize(s);
+    if (sqlite3_step(s) == SQLITE_DONE) {
+        std::erase_if(savedChannels_, [&c](const QueuedChannel& seen) { return seen.service == c.service && seen.id == c.id; });
+        savedChannels_.push_back(c);
+    } else {
+        LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
+    }
+    sqlite3_reset(s);
 }
 
 std::vector<QueuedChannel> NotificationQueue::Channels(const std::string& service) {
     std::vector<QueuedChannel> out;
     if (!Open()) return out;
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "SELECT service, id, name, description, settings FROM notification_channels"
-                       " WHERE service = ? ORDER BY rowid",
-                       -1, &s, nullptr);
+    sqlite3_stmt* s = Statement(kChannels);
+    if (!s) return out;
     sqlite3_bind_text(s, 1, service.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(s) == SQLITE_ROW)
         out.push_back({Column(s, 0), Column(s, 1), Column(s, 2), Column(s, 3), Column(s, 4)});
-    sqlite3_finalize(s);
+    sqlite3_reset(s);
     return out;
 }
 
@@ -153,11 +196,11 @@ int64_t NotificationQueue::Add(const QueuedNotification& n) {
                 leftOver_.erase(it);
                 return kept;
             }
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db_,
-                       "INSERT INTO notifications(service, channel, title, body, small_icon, large_icon, deliver_at,"
-                       " repeat_seconds, badge, reschedule, state) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       -1, &s, nullptr);
+    sqlite3_stmt* s = Statement(kAdd);
+    if (!s) {
+        LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
+        return 0;
+    }
     sqlite3_bind_text(s, 1, n.service.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 2, n.channel.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(s, 3, n.title.c_str(), -1, SQLITE_TRANSIENT);
@@ -177,7 +220,7 @@ int64_t NotificationQueue::Add(const QueuedNotification& n) {
         id = sqlite3_last_insert_rowid(db_);
     else
         LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
-    sqlite3_finalize(s);
+    sqlite3_reset(s);
     nextDueKnown_ = false;
     return id;
 }
@@ -190,7 +233,7 @@ void NotificationQueue::CancelScheduled() {
     // planned again meanwhile keeps its row.
     replanning_ = true;
     leftOver_.clear();
-    for (auto& n : Select(db_))
+    for (auto& n : Select())
         if (n.state == "scheduled") leftOver_.push_back(std::move(n));
 }
 
@@ -215,7 +258,7 @@ void NotificationQueue::CancelAll() {
 std::vector<QueuedNotification> NotificationQueue::List() {
     if (!Open()) return {};
     Settle();
-    return Select(db_);
+    return Select();
 }
 
 void NotificationQueue::DeliverDue(int64_t now, const std::function<void(const QueuedNotification&)>& delivered) {
@@ -223,32 +266,30 @@ void NotificationQueue::DeliverDue(int64_t now, const std::function<void(const Q
     Settle();
     if (!nextDueKnown_) {
         nextDue_.reset();
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT MIN(deliver_at) FROM notifications WHERE state = 'scheduled'", -1, &s,
-                           nullptr);
-        if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
-            nextDue_ = sqlite3_column_int64(s, 0);
-        sqlite3_finalize(s);
+        if (sqlite3_stmt* s = Statement(kNextDue)) {
+            if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) != SQLITE_NULL)
+                nextDue_ = sqlite3_column_int64(s, 0);
+            sqlite3_reset(s);
+        }
         nextDueKnown_ = true;
     }
     if (!nextDue_ || *nextDue_ > now) return;
     std::vector<QueuedNotification> due;
-    for (auto& n : Select(db_))
+    for (auto& n : Select())
         if (n.state == "scheduled" && n.deliverAt <= now) due.push_back(n);
     for (auto& n : due) {
-        sqlite3_stmt* s = nullptr;
+        sqlite3_stmt* s = Statement(n.repeatSeconds > 0 ? kMoveOn : kMarkShown);
+        if (!s) continue;
         if (n.repeatSeconds > 0) {
             int64_t next = n.deliverAt;
             while (next <= now) next += n.repeatSeconds;
-            sqlite3_prepare_v2(db_, "UPDATE notifications SET deliver_at = ? WHERE id = ?", -1, &s, nullptr);
             sqlite3_bind_int64(s, 1, next);
             sqlite3_bind_int64(s, 2, n.id);
         } else {
-            sqlite3_prepare_v2(db_, "UPDATE notifications SET state = 'shown' WHERE id = ?", -1, &s, nullptr);
             sqlite3_bind_int64(s, 1, n.id);
         }
         bool marked = sqlite3_step(s) == SQLITE_DONE;  // a held file: delivered once it can be marked
-        sqlite3_finalize(s);
+        sqlite3_reset(s);
         if (marked) delivered(n);
     }
     nextDueKnown_ = false;
@@ -269,7 +310,10 @@ bool NotificationQueue::ListFile(const std::string& path, std::vector<QueuedNoti
     else
         error = path + ": " + sqlite3_errmsg(db);
     sqlite3_finalize(s);
-    if (hasTable) out = Select(db);
+    if (hasTable && sqlite3_prepare_v2(db, kSelect, -1, &s, nullptr) == SQLITE_OK) {
+        out = ReadRows(s);
+        sqlite3_finalize(s);
+    }
     sqlite3_close(db);
     return error.empty();
 }

@@ -9,9 +9,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vt::platform {
 
@@ -68,6 +70,12 @@ public:
 private:
     bool Open();
     bool Exec(const char* sql);
+    // The prepared statement of `sql` (one of this file's constants), reset
+    // and unbound; prepared on first use and kept until the queue closes.
+    // Null when it cannot be prepared (sqlite3_errmsg says why).
+    sqlite3_stmt* Statement(const char* sql);
+    // Every notification, by delivery time.
+    std::vector<QueuedNotification> Select();
     // Removes what a re-plan cancelled and did not add again.
     void Settle();
     std::string path_;
@@ -78,6 +86,8 @@ private:
     bool nextDueKnown_ = false;
     bool replanning_ = false;                  // between CancelScheduled and Settle
     std::vector<QueuedNotification> leftOver_;  // scheduled rows not planned again yet
+    std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
+    std::vector<QueuedChannel> savedChannels_;  // channels known to be in the file as they are
 };
 
 }  // namespace vt::platform

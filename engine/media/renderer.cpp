@@ -85,7 +85,10 @@ float Hash(uint32_t n) {
 Renderer::Renderer() {
     // every value of every define of the lit program, so that a broken
     // variant fails here rather than in the middle of a game
-    for (int k = 0; k < kTextures; ++k) Lit(LitIndex(k, k % 3 == 1, k % 2 == 1, k % 3 != 0, k >= 2, k % 5));
+    for (int k = 0; k < kTextures; ++k)
+        for (int lighting = 0; lighting < kLightings; ++lighting)
+            Lit(LitIndex(k, lighting == 0 && k % 3 == 1, lighting == 0 && k % 2 == 1, (k + lighting) % 3 != 0, k >= 2,
+                         (k + lighting) % 5, lighting));
     depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment);
     sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 0\n");
     starrySky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 1\n");
@@ -111,8 +114,11 @@ Renderer::Renderer() {
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // outside the map the border's far depth: nothing shadows there
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farDepth[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
@@ -185,12 +191,12 @@ Shader& Renderer::Lit(int index) {
     std::unique_ptr<Shader>& program = lit_[index];
     if (!program) {
         program = std::make_unique<Shader>();
-        int flags = index / 5;
+        int lighting = index % kLightings, points = index / kLightings % 5, flags = index / kLightings / 5;
         auto flag = [&](int bit) { return (flags >> bit) & 1 ? "1\n" : "0\n"; };
         std::string defines = "#define TEXTURE " + std::to_string(flags >> 4) + "\n#define METAL " + flag(3) +
-                              "#define BUMP " + flag(2) +
-                              "#define SHADOW " + flag(1) + "#define FOG " + flag(0) +
-                              "#define POINTS " + std::to_string(index % 5) + "\n";
+                              "#define BUMP " + flag(2) + "#define SHADOW " + flag(1) + "#define FOG " + flag(0) +
+                              "#define POINTS " + std::to_string(points) + "\n#define LIGHTING " +
+                              std::to_string(lighting) + "\n" + shaders::kLitCommon;
         program->Build("lit", shaders::kLitVertex, shaders::kLitFragment, defines);
         litPass_[index] = 0;
         litPointMask_[index] = ~0U;
@@ -293,6 +299,11 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         int shape = static_cast<int>(r->shape) * kDetailCount;
         item.mesh = &meshes_[shape + static_cast<int>(detail)];
         item.small = outline < kMediumMeshPixels;
+        // a normal bent per pixel (bump, water, a metal's highlight) wants the
+        // light per pixel; flat faces have their light of sky and sun per
+        // face; things small on the screen show no difference lit per vertex
+        bool flat = r->shape == MeshRenderer::Shape::Box || r->shape == MeshRenderer::Shape::Plane;
+        item.lighting = item.bump || item.metal || item.texture == 6 ? 0 : item.small ? 1 : flat ? 2 : 0;
         item.shadowMesh = &meshes_[shape + static_cast<int>(Detail::Coarse)];
         item.sortingOrder = r->sortingOrder;
         if (item.sortingOrder > 0)
@@ -308,7 +319,8 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.small != b.small) return b.small;
         if (a.small)
-            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.depth) < std::tie(b.mesh, b.texture, b.metal, b.bump, b.depth);
+            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.lighting, a.depth) <
+                   std::tie(b.mesh, b.texture, b.metal, b.bump, b.lighting, b.depth);
         return a.depth < b.depth;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -481,7 +493,7 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
                 mask |= 1U << k;
                 ++reaching;
             }
-        int index = LitIndex(i.texture, i.metal, i.bump, shadows, fog, reaching);
+        int index = LitIndex(i.texture, i.metal, i.bump, shadows, fog, reaching, i.lighting);
         bool cw = i.mirrored != viewMirrored;
         if (runs.empty() || runs.back().mesh != i.mesh || runs.back().index != index || runs.back().mask != mask ||
             runs.back().twoSided != i.twoSided || runs.back().clockwise != cw)

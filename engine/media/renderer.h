@@ -66,6 +66,7 @@ private:
         bool bump;
         float flash;  // 0..1 towards white
         bool metal;
+        int lighting;  // the lit program's LIGHTING
         bool castShadows;
         bool twoSided;  // a plane, seen from either side
         bool mirrored;  // a model turned inside out by a negative scale
@@ -105,15 +106,19 @@ private:
     void DrawInterface(Engine& engine, int width, int height);
     void DrawColoredTriangles(const std::vector<float>& data, const glm::mat4& viewProj);
 
-    // The lit program for a texture pattern (0-6), metal (the sun's
-    // highlight), bump, shadows, fog and the number of point lights (0-4);
-    // built on first use.
+    // The lit program for a texture pattern (0-7), metal (the sun's
+    // highlight), bump, shadows, fog, the number of point lights (0-4) and
+    // where the light is worked out (the shader's LIGHTING, 0-2); built on
+    // first use.
     static constexpr int kTextures = 8;
-    static constexpr int kLitVariants = kTextures * 2 * 2 * 2 * 2 * 5;
-    static int LitIndex(int texture, bool metal, bool bump, bool shadows, bool fog, int points) {
-        return ((((texture * 2 + (metal ? 1 : 0)) * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) *
-                   5 +
-               points;
+    static constexpr int kLightings = 3;
+    static constexpr int kLitVariants = kTextures * 2 * 2 * 2 * 2 * 5 * kLightings;
+    static int LitIndex(int texture, bool metal, bool bump, bool shadows, bool fog, int points, int lighting) {
+        return (((((texture * 2 + (metal ? 1 : 0)) * 2 + (bump ? 1 : 0)) * 2 + (shadows ? 1 : 0)) * 2 + (fog ? 1 : 0)) *
+                    5 +
+                points) *
+                   kLightings +
+               lighting;
     }
     Shader& Lit(int index);
 

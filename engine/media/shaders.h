@@ -3,49 +3,22 @@
 
 namespace vt::media::shaders {
 
-inline const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-// each drawn object's own values come per instance, so objects of the
-// same shape and program go in one draw
-layout(location = 3) in mat4 iModel;      // locations 3-6
-layout(location = 7) in mat3 iNormalMat;  // locations 7-9
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iEmissionFlash;  // emission, flash towards white
-uniform mat4 uViewProj;
-uniform mat4 uLightSpace;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vLocal;
-out vec4 vLight;
-flat out vec4 vColor;
-flat out vec4 vEmissionFlash;
-void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = normalize(iNormalMat * aNormal);
-    vLocal = aPos;
-    vLight = uLightSpace * w;
-    vColor = iColor;
-    vEmissionFlash = iEmissionFlash;
-    gl_Position = uViewProj * w;
-}
-)";
-
 // Built once per variant: TEXTURE (0 none, 1 checker, 2 stripes, 3 gradient,
-// 4 noise, 5 hazard bands, 6 water, 7 chequered flag), METAL (the sun's highlight), BUMP, SHADOW, FOG and POINTS (the point lights reaching the
-// object, 0-4) are defines rather than uniforms: a software rasteriser shades
-// every branch of a uniform test, and a loop over a uniform count indexes
-// the light arrays lane by lane.
-inline const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vLocal;
-in vec4 vLight;
-flat in vec4 vColor;
-flat in vec4 vEmissionFlash;  // emission, flash 0..1 towards white
-out vec4 fragColor;
+// 4 noise, 5 hazard bands, 6 water, 7 chequered flag), METAL (the sun's
+// highlight), BUMP, SHADOW, FOG, POINTS (the point lights reaching the
+// object, 0-4) and LIGHTING are defines rather than uniforms: a software
+// rasteriser shades every branch of a uniform test, and a loop over a
+// uniform count indexes the light arrays lane by lane.
+// LIGHTING says where the light is worked out, since a software rasteriser
+// pays for every operation in every pixel:
+//   0  per pixel;
+//   1  per vertex, for things small on the screen (their few pixels show
+//      the same); only the pattern and the shadow stay per pixel;
+//   2  flat faces (a box's): the sky's and the sun's light is the face's
+//      own, so it comes from the vertices; the light from the viewer, the
+//      point lights, the shadow and the fog stay per pixel.
+// The uniforms and the light of both stages, after the defines.
+inline const char* kLitCommon = R"(
 uniform float uTime;      // seconds, for moving patterns
 uniform vec3 uSkyColor;   // what water reflects
 uniform int uHasSun;
@@ -61,8 +34,125 @@ uniform vec3 uPointPos[POINTS];
 uniform vec3 uPointColor[POINTS];
 uniform float uPointInvRange[POINTS];  // 1 / range
 #endif
-uniform sampler2DShadow uShadow;
 uniform vec3 uFill;         // a soft light from the viewer, so faces turned from the sun keep their colour
+
+// the sky's light on a face turned to n
+vec3 SkyLight(vec3 n) { return mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5); }
+// the sun's light before its shadow, wrapped a little past the terminator
+// so faces turned from the sun keep their hue
+vec3 SunLight(vec3 n) {
+    return uHasSun != 0 ? uSunColor * (max(dot(n, -uSunDir) + 0.35, 0.0) / 1.35) : vec3(0.0);
+}
+vec3 PointLights(vec3 n, vec3 p) {
+    vec3 light = vec3(0.0);
+#if POINTS > 0
+    for (int i = 0; i < POINTS; ++i) {
+        vec3 d = uPointPos[i] - p;
+        float inv = inversesqrt(max(dot(d, d), 1e-8));
+        float att = clamp(1.0 - uPointInvRange[i] * dot(d, d) * inv, 0.0, 1.0);
+        light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * att * att);
+    }
+#endif
+    return light;
+}
+float FogAmount(float distance) {
+    return clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+}
+)";
+
+inline const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+// each drawn object's own values come per instance, so objects of the
+// same shape and program go in one draw
+layout(location = 3) in mat4 iModel;      // locations 3-6
+layout(location = 7) in mat3 iNormalMat;  // locations 7-9
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmissionFlash;  // emission, flash towards white
+uniform mat4 uViewProj;
+uniform mat4 uLightSpace;
+out vec3 vWorld;
+#if LIGHTING == 0
+out vec3 vNormal;
+#elif LIGHTING == 1
+out vec3 vLight;    // all but the sun's shadowed part
+out vec4 vSun;      // the part the shadow takes, and how square the face is to the sun
+out float vFog;
+#else
+flat out vec3 vNormal;
+flat out vec3 vLight;
+flat out vec4 vSun;
+#endif
+#if TEXTURE == 3 || TEXTURE == 5 || TEXTURE == 7
+out vec3 vLocal;
+#endif
+#if SHADOW
+out vec3 vShadowPos;  // in the light's box (orthographic: no divide)
+#endif
+flat out vec4 vColor;
+flat out vec4 vEmissionFlash;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vec3 n = normalize(iNormalMat * aNormal);
+#if LIGHTING == 0
+    vNormal = n;
+#else
+    // in shadow the sun keeps 0.55 of its light
+    vec3 sun = SunLight(n);
+    float ndl = max(dot(n, -uSunDir), 0.0);
+#if SHADOW
+    vSun = vec4(sun * 0.45, ndl);
+    vLight = SkyLight(n) + sun * 0.55;
+#else
+    vSun = vec4(0.0, 0.0, 0.0, ndl);
+    vLight = SkyLight(n) + sun;
+#endif
+#if LIGHTING == 1
+    vec3 toEye = uCamPos - w.xyz;
+    float inv = inversesqrt(max(dot(toEye, toEye), 1e-8));
+    vLight += PointLights(n, w.xyz) + uFill * max(dot(n, toEye) * inv, 0.0);
+    vFog = FogAmount(dot(toEye, toEye) * inv);
+#else
+    vNormal = n;
+#endif
+#endif
+#if TEXTURE == 3 || TEXTURE == 5 || TEXTURE == 7
+    vLocal = aPos;
+#endif
+#if SHADOW
+    vShadowPos = (uLightSpace * w).xyz * 0.5 + 0.5;
+#endif
+    vColor = iColor;
+    vEmissionFlash = iEmissionFlash;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+#if LIGHTING == 0
+in vec3 vNormal;
+#elif LIGHTING == 1
+in vec3 vLight;
+in vec4 vSun;
+in float vFog;
+#else
+flat in vec3 vNormal;
+flat in vec3 vLight;
+flat in vec4 vSun;
+#endif
+#if TEXTURE == 3 || TEXTURE == 5 || TEXTURE == 7
+in vec3 vLocal;
+#endif
+#if SHADOW
+in vec3 vShadowPos;
+#endif
+flat in vec4 vColor;
+flat in vec4 vEmissionFlash;  // emission, flash 0..1 towards white
+out vec4 fragColor;
+uniform sampler2DShadow uShadow;
 
 // a hash without sin(), which costs a long polynomial in software
 float hash(vec3 p) {
@@ -73,20 +163,24 @@ float hash(vec3 p) {
 
 float Shadow(float ndl) {
 #if SHADOW
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    // outside the light's box the map's border (the far depth) leaves it lit
     float bias = 0.0012 + 0.0015 * (1.0 - ndl);
     // one linear-filtered compare: the driver blends the four nearest texels
     // of a map fitted tightly around the view
-    return texture(uShadow, vec3(p.xy, p.z - bias));
+    return vShadowPos.z >= 1.0 ? 1.0 : texture(uShadow, vec3(vShadowPos.xy, vShadowPos.z - bias));
 #else
     return 1.0;
 #endif
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
-#if BUMP
+#if LIGHTING != 1
+    vec3 n = vNormal;
+#endif
+#if LIGHTING == 0
+    n = normalize(n);
+#endif
+#if BUMP && LIGHTING == 0
     vec3 cell = floor(vWorld * 8.0);
     n = normalize(n + 0.05 * (vec3(hash(cell), hash(cell + 3.1), hash(cell + 7.7)) - 0.5));
 #endif
@@ -102,7 +196,7 @@ void main() {
 #elif TEXTURE == 5
     // warning bands across the object, dark enough to read on any hue
     base *= mix(0.18, 1.0, step(0.5, fract((vLocal.x + vLocal.y - vLocal.z) * 2.5)));
-#elif TEXTURE == 6
+#elif TEXTURE == 6 && LIGHTING == 0
     // two drifting ripple trains bend the water's normal (triangle waves: no sin())
     vec2 q = vWorld.xz;
     float w1 = abs(fract(q.x * 0.31 + q.y * 0.17 + uTime * 0.21) - 0.5) - 0.25;
@@ -116,14 +210,17 @@ void main() {
     base *= mix(0.1, 1.0, mod(c.x + c.y + c.z, 2.0));
 #endif
     base = mix(base, vec3(1.0), vEmissionFlash.a);
-    vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+#if LIGHTING == 0
+    vec3 light = SkyLight(n);
     vec3 specular = vec3(0.0);
-    vec3 toEye = normalize(uCamPos - vWorld);
+    vec3 toEye = uCamPos - vWorld;
+    float eyeInv = inversesqrt(max(dot(toEye, toEye), 1e-8));
+    float eyeDistance = dot(toEye, toEye) * eyeInv;
+    toEye *= eyeInv;
     if (uHasSun != 0) {
         float ndl = max(dot(n, -uSunDir), 0.0);
         float lit = Shadow(ndl);
-        // wrapped a little past the terminator, so faces turned from the sun keep their hue
-        light += uSunColor * (max(dot(n, -uSunDir) + 0.35, 0.0) / 1.35) * mix(0.55, 1.0, lit);
+        light += SunLight(n) * mix(0.55, 1.0, lit);
 #if METAL
         // Blinn highlight, h^64 by squaring
         float s1 = max(dot(n, normalize(toEye - uSunDir)), 0.0);
@@ -131,27 +228,30 @@ void main() {
         specular = uSunColor * (s32 * s32 * 1.4 + s8 * 0.12) * lit * step(0.0, ndl - 0.001);
 #endif
     }
-#if POINTS > 0
-    for (int i = 0; i < POINTS; ++i) {
-        vec3 d = uPointPos[i] - vWorld;
-        float inv = inversesqrt(max(dot(d, d), 1e-8));
-        float att = clamp(1.0 - uPointInvRange[i] / inv, 0.0, 1.0);
-        light += uPointColor[i] * (max(dot(n, d), 0.0) * inv * att * att);
-    }
-#endif
-    light += uFill * max(dot(n, toEye), 0.0);
+    light += PointLights(n, vWorld) + uFill * max(dot(n, toEye), 0.0);
     vec3 color = base * light + vEmissionFlash.rgb + specular;
 #if TEXTURE == 6
     // the sky at grazing angles, the water's own colour looking down
     float facing = 1.0 - max(dot(n, toEye), 0.0);
     color = mix(color, uSkyColor, facing * facing * 0.75);
 #endif
+    float fog = FogAmount(eyeDistance);
+#elif LIGHTING == 1
+    vec3 color = base * (vLight + vSun.rgb * Shadow(vSun.a)) + vEmissionFlash.rgb;
+    float fog = vFog;
+#else
+    vec3 toEye = uCamPos - vWorld;
+    float eyeInv = inversesqrt(max(dot(toEye, toEye), 1e-8));
+    vec3 light = vLight + vSun.rgb * Shadow(vSun.a) + PointLights(n, vWorld) +
+                 uFill * max(dot(n, toEye) * eyeInv, 0.0);
+    vec3 color = base * light + vEmissionFlash.rgb;
+    float fog = FogAmount(dot(toEye, toEye) * eyeInv);
+#endif
     // soft shoulder above 0.8 so strong lights do not burn colours to white
     vec3 over = max(color - 0.8, 0.0);
     color = min(color, 0.8) + over / (1.0 + 5.0 * over);
 #if FOG
-    float f = clamp((length(vWorld - uCamPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
-    color = mix(color, uFogColor, f);
+    color = mix(color, uFogColor, fog);
 #endif
     fragColor = vec4(color, vColor.a);
 }

@@ -191,5 +191,56 @@ TEST_F(Cloning, NewContentBringsItsOwnTrees) {
     ExpectWiredTo(copy, engine->FindBySceneId("outside"));
 }
 
+// A tree of many objects that point at one another: every reference inside a
+// copy reaches the copy's own object, at a load and at each kind of clone.
+json ChainDocument(int links) {
+    json children = json::array();
+    for (int i = 0; i < links; ++i)
+        children.push_back({{"id", "link" + std::to_string(i)},
+                            {"components",
+                             {{{"type", "Recorder"},
+                               {"label", "link" + std::to_string(i)},
+                               {"other", "link" + std::to_string((i + 1) % links)},
+                               {"peer", "link" + std::to_string((i + links - 1) % links)}}}}});
+    json chain = {{"id", "chain"}, {"children", children}};
+    return {{"objects", {chain, RecorderObject("gone")}}, {"templates", {chain}}};
+}
+
+void ExpectChainWired(const Object* chain, int links) {
+    ASSERT_NE(chain, nullptr);
+    ASSERT_EQ(chain->children().size(), static_cast<size_t>(links));
+    for (int i = 0; i < links; ++i) {
+        const Recorder* r = chain->children()[i]->Get<Recorder>();
+        EXPECT_EQ(r->other.get(), chain->children()[(i + 1) % links]) << "link " << i;
+        EXPECT_EQ(r->peer.get(), chain->children()[(i + links - 1) % links]->Get<Recorder>()) << "link " << i;
+    }
+}
+
+TEST_F(Cloning, ManyObjectsPointingAtOneAnotherAreWiredToTheirCopies) {
+    constexpr int kLinks = 150;
+    auto engine = MakeEngine(ChainDocument(kLinks));
+    for (int load = 0; load < 3; ++load) {
+        ExpectChainWired(engine->FindBySceneId("chain"), kLinks);
+        ExpectChainWired(engine->Clone(*engine->content().FindTemplate("chain")), kLinks);
+        ExpectChainWired(engine->Clone(*engine->FindBySceneId("chain")), kLinks);
+        engine->LoadScene("test");
+        engine->RunFrame();
+    }
+    EXPECT_NE(engine->FindBySceneId("gone"), nullptr);
+
+    // content without an id: after the next load nothing answers to it
+    json fewer = ChainDocument(kLinks);
+    fewer["objects"].erase(1);
+    auto content = std::make_shared<Content>();
+    std::vector<std::string> errors;
+    content->AddDocument("test.json", fewer, errors);
+    ASSERT_TRUE(errors.empty());
+    engine->UseContent(content);
+    engine->LoadScene("test");
+    engine->RunFrame();
+    EXPECT_EQ(engine->FindBySceneId("gone"), nullptr);
+    ExpectChainWired(engine->FindBySceneId("chain"), kLinks);
+}
+
 }  // namespace
 }  // namespace vt::test

@@ -106,7 +106,7 @@ void LoadObjectRef(const Json& j, ObjectRef& v, LoadContext& ctx) {
         return;
     }
     if (!j.is_string()) return ctx.Error("expected an object id, got " + JsonTypeName(j));
-    Object* o = ctx.findObject ? ctx.findObject(j.get<std::string>()) : nullptr;
+    Object* o = ctx.findObject ? ctx.findObject(j.get_ref<const std::string&>()) : nullptr;
     if (!o) return ctx.Error("dangling reference: no object with id '" + j.get<std::string>() + "'");
     v = ObjectRef(o);
 }
@@ -122,7 +122,7 @@ void FieldTraits<TemplateRef>::Load(const Json& j, TemplateRef& v, LoadContext& 
         return;
     }
     if (!j.is_string()) return ctx.Error("expected a template id, got " + JsonTypeName(j));
-    v = ctx.findTemplate ? ctx.findTemplate(j.get<std::string>()) : nullptr;
+    v = ctx.findTemplate ? ctx.findTemplate(j.get_ref<const std::string&>()) : nullptr;
     if (!v) ctx.Error("dangling reference: no template with id '" + j.get<std::string>() + "'");
 }
 

@@ -167,7 +167,7 @@ struct FieldTraits<std::string> {
     static std::string TypeName() { return "string"; }
     static void Load(const Json& j, std::string& v, LoadContext& ctx) {
         if (!j.is_string()) return ctx.Error("expected a string, got " + JsonTypeName(j));
-        v = j.get<std::string>();
+        v = j.get_ref<const std::string&>();
     }
     static Json Dump(const std::string& v) { return v; }
 };
@@ -199,7 +199,7 @@ struct FieldTraits<E> {
     static std::string TypeName() { return "enumeration"; }
     static void Load(const Json& j, E& v, LoadContext& ctx) {
         for (const EnumEntry& e : EnumInfo<E>::entries) {
-            if ((j.is_string() && j.get<std::string>() == e.name) ||
+            if ((j.is_string() && j.get_ref<const std::string&>() == e.name) ||
                 (j.is_number_integer() && j.get<int>() == e.value)) {
                 v = static_cast<E>(e.value);
                 return;
@@ -289,7 +289,7 @@ struct FieldTraits<A*> {
             return;
         }
         if (!j.is_string()) return ctx.Error("expected an asset id, got " + JsonTypeName(j));
-        Asset* a = ctx.findAsset ? ctx.findAsset(j.get<std::string>()) : nullptr;
+        Asset* a = ctx.findAsset ? ctx.findAsset(j.get_ref<const std::string&>()) : nullptr;
         if (!a) return ctx.Error("no asset with id '" + j.get<std::string>() + "'");
         v = dynamic_cast<A*>(a);
         if (!v) ctx.Error("asset '" + j.get<std::string>() + "' is of another kind");

@@ -590,6 +590,7 @@ Object* Engine::Clone(const Template& original, Vec3* position, Quat* rotation) 
         Object* root = CopyTree(*prebuilt->root, nullptr, true, ctx, pairs);
         if (position) root->localPosition_ = *position;
         if (rotation) root->localRotation_ = *rotation;
+        root->MarkTransformDirty();
         CopyFields(pairs, ctx);
         for (const auto& e : prebuilt->errors) events_.Log("clone error: " + e);
         std::vector<Object*> built;
@@ -606,6 +607,7 @@ Object* Engine::Clone(const Template& original, Vec3* position, Quat* rotation) 
     if (!root) return nullptr;
     if (position) root->localPosition_ = *position;
     if (rotation) root->localRotation_ = *rotation;
+    root->MarkTransformDirty();
     LoadTreeFields(original.root, original.file, root, local, errors);
     for (const auto& e : errors) events_.Log("clone error: " + e);
     for (Object* o : built) Register(o);
@@ -659,6 +661,7 @@ Object* Engine::Clone(Object& original, Object* parent) {
         root->localPosition_ = original.Position();
         root->localRotation_ = original.Rotation();
         root->localScale_ = original.LossyScale();
+        root->MarkTransformDirty();
     }
     CopyFields(pairs, ctx);
     std::vector<Object*> built;

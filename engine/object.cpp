@@ -91,9 +91,21 @@ void Object::SetLocalScale(Vec3 s) {
     MarkTransformDirty();
 }
 
+uint64_t Object::ChainStamp() const {
+    uint64_t newest = 0;
+    for (const Object* o = this; o; o = o->parent_) newest = std::max(newest, o->transformStamp_);
+    return newest;
+}
+
 Vec3 Object::Position() const {
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    // read many times a frame (cameras, obstacles, conditions): computed again only after a move
+    uint64_t newest = ChainStamp();
+    if (newest != worldPositionStamp_) {
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldPositionStamp_ = newest;
+    }
+    return worldPosition_;
 }
 
 void Object::SetPosition(Vec3 p) {
@@ -103,7 +115,12 @@ void Object::SetPosition(Vec3 p) {
 
 Quat Object::Rotation() const {
     if (!parent_) return localRotation_;
-    return glm::normalize(parent_->Rotation() * localRotation_);
+    uint64_t newest = ChainStamp();
+    if (newest != worldRotationStamp_) {
+        worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+        worldRotationStamp_ = newest;
+    }
+    return worldRotation_;
 }
 
 void Object::SetRotation(Quat q) {

@@ -117,6 +117,8 @@ private:
     friend class Engine;
     void ActiveChanged(bool wasActive);
     void MarkTransformDirty();
+    // The newest transform stamp on the parent chain.
+    uint64_t ChainStamp() const;
 
     Engine* engine_;
     ObjectHandle handle_;
@@ -130,6 +132,14 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     uint64_t transformStamp_ = 0;
+    // The world position and rotation as last computed, with the chain's
+    // newest stamp then: every change of a local transform or parent takes a
+    // new, higher stamp, so while the chain's newest is the same nothing on
+    // it has moved (0: not computed yet).
+    mutable Vec3 worldPosition_{0, 0, 0};
+    mutable uint64_t worldPositionStamp_ = 0;
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable uint64_t worldRotationStamp_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

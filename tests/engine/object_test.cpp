@@ -49,6 +49,55 @@ TEST(SceneNode, WorldTransformGoesThroughTheParent) {
     EXPECT_TRUE(Near(Vec3(w), child->Position()));
 }
 
+// The world place read after every kind of change to any object on the chain
+// is the one the chain's local transforms give now, never one read before it.
+TEST(SceneNode, WorldPlaceFollowsEveryChangeOnTheChain) {
+    json leaf = {{"id", "leaf"}, {"position", {1, 2, 3}}, {"rotation", {10, 20, 30}}};
+    json mid = {{"id", "mid"}, {"position", {0, 1, 0}}, {"rotation", {0, 45, 0}}, {"children", {leaf}}};
+    json root = {{"id", "root"}, {"position", {5, 0, 0}}, {"scale", {2, 2, 2}}, {"children", {mid}}};
+    json other = {{"id", "other"}, {"position", {-3, 7, 1}}, {"rotation", {90, 0, 0}}};
+    auto engine = MakeEngine({{"objects", {root, other}}});
+    Object* r = engine->FindBySceneId("root");
+    Object* m = engine->FindBySceneId("mid");
+    Object* l = engine->FindBySceneId("leaf");
+    Object* o = engine->FindBySceneId("other");
+    // from the local transforms alone, without the engine's world reads
+    auto expectedPosition = [](const Object* x) {
+        Vec3 p(0);
+        for (; x; x = x->parent()) p = x->localRotation() * (x->localScale() * p) + x->localPosition();
+        return p;
+    };
+    auto expectedForward = [](const Object* x) {
+        Quat q(1, 0, 0, 0);
+        for (; x; x = x->parent()) q = x->localRotation() * q;
+        return glm::normalize(q) * kForward;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"root moved", [&] { r->SetLocalPosition({6, 1, 0}); }},
+        {"root turned", [&] { r->SetLocalEulerAngles({0, 0, 30}); }},
+        {"root scaled", [&] { r->SetLocalScale({1, 3, 1}); }},
+        {"mid placed in the world", [&] { m->SetPosition({2, 2, 2}); }},
+        {"mid turned in the world", [&] { m->SetEulerAngles({15, 0, 0}); }},
+        {"mid turned about a world axis", [&] { m->RotateWorld({0, 1, 0}, 40); }},
+        {"mid orbited", [&] { m->RotateAround({0, 0, 0}, {0, 0, 1}, 25); }},
+        {"mid under other, world kept", [&] { m->SetParent(o); }},
+        {"other moved", [&] { o->Translate({0, -2, 0}); }},
+        {"mid back under root, local kept", [&] { m->SetParent(r, false); }},
+        {"leaf looks at a point", [&] { l->LookAt({9, 9, 9}); }},
+        {"leaf to the root of the scene", [&] { l->SetParent(nullptr); }},
+        {"leaf under mid again", [&] { l->SetParent(m, false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        // read every world place first, so any kept value would show
+        (void)l->Position(), (void)l->Rotation(), (void)m->Position(), (void)m->Rotation();
+        change();
+        EXPECT_TRUE(Near(l->Position(), expectedPosition(l))) << what;
+        EXPECT_TRUE(Near(m->Position(), expectedPosition(m))) << what;
+        EXPECT_TRUE(Near(l->Forward(), expectedForward(l))) << what;
+        EXPECT_TRUE(Near(m->Forward(), expectedForward(m))) << what;
+    }
+}
+
 TEST(SceneNode, ReparentingKeepsTheWorldOrTheLocalTransform) {
     struct Case {
         bool keepWorld;

@@ -374,6 +374,10 @@ static const Material* SkyMaterial(const Engine& engine) {
     return sky;
 }
 
+// The colour a sky shows below the horizon; the frame is cleared with it, so
+// the two must be the same.
+static glm::vec3 SkyGroundColour(const Material& sky) { return ToVec3(sky.color) * 0.6f; }
+
 // The light of the sky that shows: a dark or coloured sky dims and tints the
 // sun, the ambient light and the fog with it, so the ground takes the sky's mood.
 Renderer::Mood Renderer::SkyMood(const RenderSettings& rs, const Material* sky, float slow) {
@@ -439,7 +443,7 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int 
     p.Set("uInvViewProj", invViewProj);
     p.Set("uTop", ToVec3(sky->skyTop) * mood_.grade);
     p.Set("uHorizon", ToVec3(sky->skyHorizon) * mood_.grade);
-    p.Set("uGround", ToVec3(sky->color) * 0.6f);
+    p.Set("uGround", SkyGroundColour(*sky));
     p.Set("uSunDir", sunDir);
     p.Set("uSunColor", stars ? glm::vec3(0.3f, 0.3f, 0.35f) : glm::vec3(1.0f, 0.9f, 0.7f));
     glBindVertexArray(emptyVao_);
@@ -815,7 +819,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
     Color bg = cam ? cam->background : Color{0, 0, 0, 1};
     // under a sky, what nothing covers is the sky: its ground colour where it shows that alone
     if (const Material* sky = cam ? SkyMaterial(engine) : nullptr) {
-        glm::vec3 ground = ToVec3(sky->color) * 0.6f;
+        glm::vec3 ground = SkyGroundColour(*sky);
         bg = Color{ground.r, ground.g, ground.b, 1};
     }
     glClearColor(bg.r, bg.g, bg.b, 1);

@@ -323,6 +323,8 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         item.lighting = item.bump || item.metal || item.texture == 6 ? 0 : item.small ? 1 : flat ? 2 : 0;
         item.shadowMesh = &meshes_[shape + static_cast<int>(Detail::Coarse)];
         item.bounds = WorldBounds(item.model, item.mesh->low, item.mesh->high);
+        Vec3 size = item.bounds.high - item.bounds.low;
+        item.flat = size.y < 0.1f * std::min(size.x, size.z);
         item.shadowed = false;
         item.sortingOrder = r->sortingOrder;
         if (item.sortingOrder > 0)
@@ -332,14 +334,19 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         else
             opaque_.push_back(item);
     }
+}
+
+void Renderer::SortItems() {
     // Front to back, so the depth test rejects hidden pixels before shading;
-    // things small on the screen hide little, so they come last, kind by
-    // kind, where the draws of a kind join into one.
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.small != b.small) return b.small;
-        if (a.small)
-            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.lighting, a.depth) <
-                   std::tie(b.mesh, b.texture, b.metal, b.bump, b.lighting, b.depth);
+    // flat things (the road, the ground) and things small on the screen hide
+    // little, so they come after, kind by kind, where the draws of a kind
+    // join into one.
+    auto rank = [](const DrawItem& i) { return i.small ? 2 : i.flat ? 1 : 0; };
+    std::sort(opaque_.begin(), opaque_.end(), [&](const DrawItem& a, const DrawItem& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        if (rank(a) > 0)
+            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.lighting, a.shadowed, a.depth) <
+                   std::tie(b.mesh, b.texture, b.metal, b.bump, b.lighting, b.shadowed, b.depth);
         return a.depth < b.depth;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -347,10 +354,11 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
                      [](const DrawItem& a, const DrawItem& b) { return a.sortingOrder < b.sortingOrder; });
 }
 
+bool Renderer::CastsShadow(const DrawItem& i, const glm::mat4& lightSpace) {
+    return i.castShadows && InLightBox(lightSpace, i.centre, i.radius, kShadowHalfExtent);
+}
+
 void Renderer::FindShadows(const glm::mat4& lightSpace, Vec3 sunDir) {
-    casters_.clear();
-    for (const DrawItem& i : opaque_)
-        if (i.castShadows && InLightBox(lightSpace, i.centre, i.radius, kShadowHalfExtent)) casters_.push_back(&i);
     // A shadow falls from its caster along the light, here down to the
     // lowest thing drawn: only what that sweep's box touches looks the map
     // up (a lookup anywhere else finds it lit). The margin covers the map's
@@ -361,8 +369,9 @@ void Renderer::FindShadows(const glm::mat4& lightSpace, Vec3 sunDir) {
     constexpr float kMargin = 0.1f;
     shadowVolumes_.clear();
     Bounds all{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
-    for (const DrawItem* c : casters_) {
-        Bounds b{c->bounds.low - kMargin, c->bounds.high + kMargin};
+    for (const DrawItem& c : opaque_) {
+        if (!CastsShadow(c, lightSpace)) continue;
+        Bounds b{c.bounds.low - kMargin, c.bounds.high + kMargin};
         // a light near the horizon throws shadows without end
         float drop = sunDir.y < -0.05f ? std::max(b.high.y - floor, 0.0f) / -sunDir.y : 1e4f;
         Vec3 end = sunDir * drop;
@@ -393,6 +402,9 @@ void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
     depth_.Set("uLightSpace", lightSpace);
     // the casters of one mesh go in one instanced draw (the order does not
     // matter to a depth map)
+    casters_.clear();
+    for (const DrawItem& i : opaque_)
+        if (CastsShadow(i, lightSpace)) casters_.push_back(&i);
     std::stable_sort(casters_.begin(), casters_.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->shadowMesh < b->shadowMesh; });
     instances_.clear();
@@ -902,6 +914,9 @@ void Renderer::Draw(Engine& engine, int width, int height) {
             glm::mat4 lp = glm::orthoRH_NO(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, 1.0f, 180.0f);
             lightSpace = lp * lv;
             FindShadows(lightSpace, sunDir);
+        }
+        SortItems();
+        if (shadows) {
             DrawShadowMap(lightSpace);
             glViewport(0, 0, width, height);
         }

@@ -88,6 +88,7 @@ private:
         bool visible;
         bool small;  // under kMediumMeshPixels in radius on the screen
         Bounds bounds;  // of its mesh in the world
+        bool flat;      // lying flat: much lower than wide and long
         bool shadowed;  // some caster's shadow can reach it
     };
     SteadyFlash steadyFlash_;      // reduced flashing
@@ -105,8 +106,10 @@ private:
 
     void BuildMeshes();
     void CollectItems(Engine& engine, const CameraView& view, int height);
-    // The casters of the shadow map, and which items their shadows can reach.
+    // Which items the casters' shadows can reach.
     void FindShadows(const glm::mat4& lightSpace, Vec3 sunDir);
+    static bool CastsShadow(const DrawItem& i, const glm::mat4& lightSpace);
+    void SortItems();
     void DrawShadowMap(const glm::mat4& lightSpace);
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height);
     enum class Pass { Opaque, Transparent, Overlay };

@@ -6,7 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VT_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef VT_LEAK_CHECKED
 #include <sanitizer/lsan_interface.h>
+#endif
 
 #include <cmath>
 #include <memory>
@@ -82,9 +91,15 @@ protected:
         engine.renderSettings.screenHeight = kHeight;
         engine.renderSettings.fog = false;
         engine.RunFrame(1.0 / 60.0);
+#ifdef VT_LEAK_CHECKED
+        __lsan_disable();  // the driver builds and keeps its shader variants on first use
+#endif
         renderer->Update(engine);
         renderer->Draw(engine, kWidth, kHeight);
         std::vector<uint8_t> pixels = renderer->ReadPixels(kWidth, kHeight);
+#ifdef VT_LEAK_CHECKED
+        __lsan_enable();
+#endif
 
         Camera* cam = ActiveCamera(engine);
         EXPECT_TRUE(cam);

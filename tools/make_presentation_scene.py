@@ -2,8 +2,8 @@
 """Writes content/scene/presentation.json: the scenery and interface-effect
 objects (clouds, a pond, the ambient colour) and their assets; and the props
 of each world's area in content/scene/main.json (the children of
-world1_area and world2_area after their ground, which the game shows by
-world): a meadow of pines, round trees, bushes and rocks for world 1,
+world1_area and world2_area, which the game shows by world): the ground
+around the road, a meadow of pines, round trees, bushes and rocks for world 1,
 a desert of cacti, sandstone rocks, mesas and dunes for world 2; and the
 character's cut pieces (the children of knife_pieces and chainsaw_pieces),
 built from the character's own parts. Positions come from a fixed seed, so
@@ -313,9 +313,36 @@ for holder, build in (("knife_pieces", knife_pieces), ("chainsaw_pieces", chains
     node = next(filter(None, (find(o, holder) for o in scene["objects"])))
     node["children"] = build(rig_parts)
 
-for area, ground, props in (("world1_area", "world1_ground", world1_props), ("world2_area", "world2_ground", world2_props)):
+def ground_pieces(world, material):
+    """The flat ground of a world as boxes around the road, none under it: the
+    road's pixels are not drawn twice, and the renderer gives each piece only
+    the lights and shadows that can reach it (the strips along the road take
+    them, the wide fields beyond do not)."""
+    road = next(filter(None, (find(o, "road") for o in scene["objects"])))
+    half_road = road["scale"][0] / 2
+    start = road["position"][2] - road["scale"][2] / 2
+    end = road["position"][2] + road["scale"][2] / 2
+    near, half_width, far_end = 10, 45, 140  # the strips' outer edge, the ground's half width and its end
+    boxes = []  # x from, x to, z from, z to
+    sections = 4
+    for k in range(sections):
+        z0 = start + (end - start) * k / sections
+        z1 = start + (end - start) * (k + 1) / sections
+        boxes += [(-near, -half_road, z0, z1), (half_road, near, z0, z1)]
+    boxes += [(-half_width, -near, start, end), (near, half_width, start, end), (-half_width, half_width, end, far_end)]
+    pieces = []
+    for n, (x0, x1, z0, z1) in enumerate(boxes):
+        pieces.append({"id": f"{world}_ground_{n}", "name": "Ground",
+                       "position": [round((x0 + x1) / 2, 3), -0.6, round((z0 + z1) / 2, 3)],
+                       "scale": [round(x1 - x0, 3), 0.2, round(z1 - z0, 3)],
+                       "components": [mesh("Box", material, castShadows=False)]})
+    return pieces
+
+
+for area, world, material, props in (("world1_area", "world1", "grass_world1", world1_props),
+                                     ("world2_area", "world2", "sand_world2", world2_props)):
     node = next(filter(None, (find(o, area) for o in scene["objects"])))
-    node["children"] = [c for c in node.get("children", []) if c["id"] == ground] + props
+    node["children"] = ground_pieces(world, material) + props
 main.write_text(json.dumps(scene, indent=1, ensure_ascii=False) + "\n")
 print(f"wrote the world areas' props and the character's cut pieces in {main}")
 out.write_text(json.dumps({"assets": assets, "objects": objects}, indent=1, ensure_ascii=False) + "\n")

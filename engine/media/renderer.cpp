@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <tuple>
 
@@ -68,6 +69,17 @@ bool InLightBox(const glm::mat4& lightSpace, Vec3 centre, float radius, float ha
     float r = radius / halfExtent;  // in the box's -1..1 units across
     return std::abs(c.x) <= 1 + r && std::abs(c.y) <= 1 + r;
 }
+
+// The world box around a mesh placed by `model`.
+Bounds WorldBounds(const glm::mat4& model, Vec3 low, Vec3 high) {
+    Vec3 centre = Vec3(model * glm::vec4((low + high) * 0.5f, 1));
+    Vec3 half = (high - low) * 0.5f;
+    Vec3 extent = glm::abs(Vec3(model[0])) * half.x + glm::abs(Vec3(model[1])) * half.y + glm::abs(Vec3(model[2])) * half.z;
+    return {centre - extent, centre + extent};
+}
+
+// The distance from a point to a box (0 inside it).
+float DistanceToBox(Vec3 p, Vec3 low, Vec3 high) { return glm::length(p - glm::clamp(p, low, high)); }
 
 bool HasKeyword(const std::vector<std::string>& list, const char* k) {
     return std::find(list.begin(), list.end(), k) != list.end();
@@ -183,6 +195,11 @@ void Renderer::BuildMeshes() {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
         m.count = static_cast<GLsizei>(d.indices.size());
+        if (!d.vertices.empty()) m.low = m.high = d.vertices[0].position;
+        for (const Vertex& v : d.vertices) {
+            m.low = glm::min(m.low, v.position);
+            m.high = glm::max(m.high, v.position);
+        }
         glBindVertexArray(0);
     };
     for (int i = 0; i < MeshRenderer::kShapeCount * kDetailCount; ++i)
@@ -321,6 +338,10 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         bool flat = r->shape == MeshRenderer::Shape::Box || r->shape == MeshRenderer::Shape::Plane;
         item.lighting = item.bump || item.metal || item.texture == 6 ? 0 : item.small ? 1 : flat ? 2 : 0;
         item.shadowMesh = &meshes_[shape + static_cast<int>(Detail::Coarse)];
+        item.bounds = WorldBounds(item.model, item.mesh->low, item.mesh->high);
+        Vec3 size = item.bounds.high - item.bounds.low;
+        item.flat = size.y < 0.1f * std::min(size.x, size.z);
+        item.shadowed = false;
         item.sortingOrder = r->sortingOrder;
         if (item.sortingOrder > 0)
             overlay_.push_back(item);
@@ -329,19 +350,61 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         else
             opaque_.push_back(item);
     }
+}
+
+void Renderer::SortItems() {
     // Front to back, so the depth test rejects hidden pixels before shading;
-    // things small on the screen hide little, so they come last, kind by
-    // kind, where the draws of a kind join into one.
-    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.small != b.small) return b.small;
-        if (a.small)
-            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.lighting, a.depth) <
-                   std::tie(b.mesh, b.texture, b.metal, b.bump, b.lighting, b.depth);
+    // flat things (the road, the ground) and things small on the screen hide
+    // little, so they come after, kind by kind, where the draws of a kind
+    // join into one.
+    auto rank = [](const DrawItem& i) { return i.small ? 2 : i.flat ? 1 : 0; };
+    std::sort(opaque_.begin(), opaque_.end(), [&](const DrawItem& a, const DrawItem& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        if (rank(a) > 0)
+            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.lighting, a.shadowed, a.depth) <
+                   std::tie(b.mesh, b.texture, b.metal, b.bump, b.lighting, b.shadowed, b.depth);
         return a.depth < b.depth;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
     std::stable_sort(overlay_.begin(), overlay_.end(),
                      [](const DrawItem& a, const DrawItem& b) { return a.sortingOrder < b.sortingOrder; });
+}
+
+bool Renderer::CastsShadow(const DrawItem& i, const glm::mat4& lightSpace) {
+    return i.castShadows && InLightBox(lightSpace, i.centre, i.radius, kShadowHalfExtent);
+}
+
+void Renderer::FindShadows(const glm::mat4& lightSpace, Vec3 sunDir) {
+    // A shadow falls from its caster along the light, here down to the
+    // lowest thing drawn: only what that sweep's box touches looks the map
+    // up (a lookup anywhere else finds it lit). The margin covers the map's
+    // filter and bias.
+    float floor = std::numeric_limits<float>::max();
+    for (const std::vector<DrawItem>* items : {&opaque_, &transparent_})
+        for (const DrawItem& i : *items) floor = std::min(floor, i.bounds.low.y);
+    constexpr float kMargin = 0.1f;
+    shadowVolumes_.clear();
+    Bounds all{Vec3(std::numeric_limits<float>::max()), Vec3(-std::numeric_limits<float>::max())};
+    for (const DrawItem& c : opaque_) {
+        if (!CastsShadow(c, lightSpace)) continue;
+        Bounds b{c.bounds.low - kMargin, c.bounds.high + kMargin};
+        // a light near the horizon throws shadows without end
+        float drop = sunDir.y < -0.05f ? std::max(b.high.y - floor, 0.0f) / -sunDir.y : 1e4f;
+        Vec3 end = sunDir * drop;
+        b = {glm::min(b.low, b.low + end), glm::max(b.high, b.high + end)};
+        shadowVolumes_.push_back(b);
+        all = {glm::min(all.low, b.low), glm::max(all.high, b.high)};
+    }
+    for (std::vector<DrawItem>* items : {&opaque_, &transparent_})
+        for (DrawItem& i : *items) {
+            i.shadowed = false;
+            if (!i.visible || !i.bounds.Overlaps(all)) continue;
+            for (const Bounds& v : shadowVolumes_)
+                if (v.Overlaps(i.bounds)) {
+                    i.shadowed = true;
+                    break;
+                }
+        }
 }
 
 void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
@@ -357,7 +420,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
     // matter to a depth map)
     casters_.clear();
     for (const DrawItem& i : opaque_)
-        if (i.castShadows && InLightBox(lightSpace, i.centre, i.radius, kShadowHalfExtent)) casters_.push_back(&i);
+        if (CastsShadow(i, lightSpace)) casters_.push_back(&i);
     std::stable_sort(casters_.begin(), casters_.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->shadowMesh < b->shadowMesh; });
     instances_.clear();
@@ -558,11 +621,12 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         unsigned mask = 0;
         int reaching = 0;
         for (int k = 0; k < pointCount; ++k)
-            if (Distance(points[k].position, i.centre) < points[k].range + i.radius) {
+            if (Distance(points[k].position, i.centre) < points[k].range + i.radius &&
+                DistanceToBox(points[k].position, i.bounds.low, i.bounds.high) < points[k].range) {
                 mask |= 1U << k;
                 ++reaching;
             }
-        int index = LitIndex(i.texture, i.metal, i.bump, shadows, fog, reaching, i.lighting);
+        int index = LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog, reaching, i.lighting);
         bool cw = i.mirrored != viewMirrored;
         if (runs.empty() || runs.back().mesh != i.mesh || runs.back().index != index || runs.back().mask != mask ||
             runs.back().twoSided != i.twoSided || runs.back().clockwise != cw)
@@ -865,6 +929,10 @@ void Renderer::Draw(Engine& engine, int width, int height) {
             glm::mat4 lv = glm::lookAtRH(centre - sunDir * 80.0f, centre, up);
             glm::mat4 lp = glm::orthoRH_NO(-kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, 1.0f, 180.0f);
             lightSpace = lp * lv;
+            FindShadows(lightSpace, sunDir);
+        }
+        SortItems();
+        if (shadows) {
             DrawShadowMap(lightSpace);
             glViewport(0, 0, width, height);
         }

@@ -31,6 +31,15 @@ class TrailRenderer;
 
 namespace vt::media {
 
+// An axis-aligned box in the world.
+struct Bounds {
+    Vec3 low, high;
+    bool Overlaps(const Bounds& o) const {
+        return low.x <= o.high.x && o.low.x <= high.x && low.y <= o.high.y && o.low.y <= high.y && low.z <= o.high.z &&
+               o.low.z <= high.z;
+    }
+};
+
 class Renderer {
 public:
     // Needs a current GL 3.3 core context. Throws std::runtime_error when a
@@ -55,7 +64,9 @@ private:
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei count = 0;
+        Vec3 low{0}, high{0};  // the vertices' bounds
     };
+
     struct DrawItem {
         const GpuMesh* mesh;        // fine or coarse, by its size on the screen
         const GpuMesh* shadowMesh;  // coarse
@@ -77,6 +88,9 @@ private:
         float radius;
         bool visible;
         bool small;  // under kMediumMeshPixels in radius on the screen
+        Bounds bounds;  // of its mesh in the world
+        bool flat;      // lying flat: much lower than wide and long
+        bool shadowed;  // some caster's shadow can reach it
     };
     SteadyFlash steadyFlash_;      // reduced flashing
     ComfortCamera comfortCamera_;  // reduced motion
@@ -93,6 +107,10 @@ private:
 
     void BuildMeshes();
     void CollectItems(Engine& engine, const CameraView& view, int height);
+    // Which items the casters' shadows can reach.
+    void FindShadows(const glm::mat4& lightSpace, Vec3 sunDir);
+    static bool CastsShadow(const DrawItem& i, const glm::mat4& lightSpace);
+    void SortItems();
     void DrawShadowMap(const glm::mat4& lightSpace);
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height);
     enum class Pass { Opaque, Transparent, Overlay };
@@ -168,6 +186,7 @@ private:
     int shadowSize_ = 1024;
     std::vector<DrawItem> opaque_, transparent_, overlay_;
     std::vector<const DrawItem*> casters_;  // of the shadow map, kept for their storage
+    std::vector<Bounds> shadowVolumes_;     // of the casters: each swept along the sun's light
     std::unordered_map<const TrailRenderer*, Trail> trails_;
     TextCache text_;
     uint64_t frame_ = 0;

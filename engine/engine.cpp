@@ -33,9 +33,12 @@ Behaviour* AsBehaviour(Component* c) {
 void RegisterPlatformPump(PlatformPump pump) { Pumps().push_back(std::move(pump)); }
 
 Engine::Engine(EngineConfig config)
+    : Engine(config, config.storePath.empty() ? std::make_unique<SavedStore>()
+                                              : std::make_unique<SavedStore>(config.storePath)) {}
+
+Engine::Engine(EngineConfig config, std::unique_ptr<SavedStore> store)
     : config_(std::move(config)),
-      store_(config_.storePath.empty() ? std::make_unique<SavedStore>()
-                                       : std::make_unique<SavedStore>(config_.storePath)),
+      store_(std::move(store)),
       physics_(std::make_unique<PhysicsWorld>()),
       random_(config_.seed) {
     previousCurrent_ = g_current;

@@ -96,6 +96,8 @@ struct EngineConfig {
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});
+    // With a store opened beforehand (config.storePath is not read).
+    Engine(EngineConfig config, std::unique_ptr<SavedStore> store);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <exception>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -240,7 +242,18 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
     config.storePath = (fs::path(dataDir) / "save.db").string();
     config.seed = seed;
     config.headless = headless;
-    engine_ = std::make_unique<Engine>(config);
+    // Opening the store syncs a new file to disk several times: that waiting
+    // is spent reading the content. What either reports comes out in the
+    // order it always has: the store's messages, then the content's errors.
+    auto opening = std::async(std::launch::async, [path = config.storePath] { return std::make_unique<SavedStore>(path); });
+    std::shared_ptr<const Content> content;
+    std::exception_ptr contentFailure;
+    try {
+        content = Engine::ReadCheckedContent(config.contentDir);
+    } catch (...) {
+        contentFailure = std::current_exception();
+    }
+    engine_ = std::make_unique<Engine>(config, opening.get());
     engine_->renderSettings.comfort = options.comfort;
     if (!engine_->store().recoveryMessage().empty()) {
         std::cerr << "vantrel: " << engine_->store().recoveryMessage() << "\n";
@@ -250,7 +263,8 @@ GameSession::GameSession(const RunnerOptions& options, bool headless) : headless
         std::cerr << "vantrel: " << note << "\n";
         engine_->events().Log(note);
     }
-    engine_->LoadContent();
+    if (contentFailure) std::rethrow_exception(contentFailure);
+    engine_->UseContent(std::move(content));
     std::vector<std::string> header;
     if (!options.recordPath.empty()) {
         header.push_back("0 seed " + std::to_string(seed));

@@ -21,6 +21,7 @@
 #include "engine/media/media_main.h"
 #endif
 #include "platform/clock.h"
+#include "platform/heap_pages.h"
 #include "platform/services.h"
 
 namespace {
@@ -103,6 +104,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    vt::platform::UseLargeHeapPages();
     CLI::App app{"Vantrel: a 3D one-tap runner. With no option it opens the game's window."};
     app.footer(
         "Play: Space, Enter, the up arrow, a click or a tap presses; a pad's south button too, its Start the "

@@ -12,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,7 +62,10 @@ double HighWaterMb(pid_t pid) {
     return 0;
 }
 
-// Runs the game with `args` on one core, its output thrown away.
+// Runs the game with `args` on one core, its output thrown away. Spawned
+// (the child shares this process's memory until it starts the game), so no
+// copy of this process's page tables is counted in the game's time; the
+// watcher keeps off the game's core where it can.
 Finished RunGame(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     std::string binary = VANTREL_BINARY;
@@ -69,25 +74,34 @@ Finished RunGame(const std::vector<std::string>& args) {
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     int core = FirstCore();
-    auto start = Clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (core >= 0) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(core, &one);
-            sched_setaffinity(0, sizeof one, &one);
-        }
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        execv(binary.c_str(), argv.data());
-        _exit(127);
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    sched_getaffinity(0, sizeof all, &all);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // the child keeps the affinity of the thread that spawns it
+    if (core >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        sched_setaffinity(0, sizeof one, &one);
     }
+    auto start = Clock::now();
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, binary.c_str(), &quiet, nullptr, argv.data(), environ);
+    sched_setaffinity(0, sizeof all, &all);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) pid = -1;
     Finished f;
     if (pid < 0) return f;
     std::atomic<bool> done{false};
     std::atomic<double> highest{0};
+    cpu_set_t others = all;
+    if (core >= 0) CPU_CLR(core, &others);
     std::thread watch([&] {
+        if (CPU_COUNT(&others) > 0) sched_setaffinity(0, sizeof others, &others);
         while (!done) {
             highest = std::max(highest.load(), HighWaterMb(pid));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -6,6 +6,9 @@
 // the milliseconds, the ratio holds when other work loads the machine.
 // LP_NUM_THREADS=0 makes Mesa's software rasteriser draw on the calling
 // thread, so the CPU column then holds the whole frame's work on one core.
+// With its threads, the calling thread still runs the vertex stage, the
+// triangle setup and the binning, which do not spread: "drawThreadMs" is
+// that thread's own time in the renderer's part (its waits not counted).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -72,14 +76,22 @@ void BM_SlowMotionFrame540x960(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     std::vector<double> draws;  // of the frames: the renderer's part
+    std::vector<double> drawThread;  // of the frames: the calling thread's own time in the renderer's part
+    auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    };
     e->onRender = [&] {
         renderer.Update(*e);
         if (!measuring) return;
         auto start = Clock::now();
+        double startThread = threadMs();
         renderer.Draw(*e, 540, 960);
         window.Swap();
         glFinish();
         draws.push_back(ms(Clock::now() - start));
+        drawThread.push_back(threadMs() - startThread);
     };
     e->Post({vt::PlatformEvent::Kind::PrimaryPress});
     // run into the first slow-motion stretch; hold it there if the level has none yet
@@ -113,6 +125,7 @@ void BM_SlowMotionFrame540x960(benchmark::State& state) {
     state.counters["frameMedianMs"] = frame;
     state.counters["clearMedianMs"] = clear;
     state.counters["drawMedianMs"] = median(draws);
+    state.counters["drawThreadMs"] = median(drawThread);
     state.counters["vsClear"] = clear > 0 ? frame / clear : 0.0;
     state.counters["components"] = static_cast<double>(e->FindAll<vt::Component>().size());
     state.counters["drawCalls"] = renderer.drawCalls();

@@ -146,11 +146,13 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    for (GpuMesh& m : meshes_) {
+    auto free = [](GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
-    }
+    };
+    for (GpuMesh& m : meshes_) free(m);
+    for (GpuMesh& m : domes_) free(m);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
@@ -177,9 +179,7 @@ void Renderer::PointInstances(size_t offset) {
 
 void Renderer::BuildMeshes() {
     glGenBuffers(1, &instanceVbo_);
-    for (int i = 0; i < MeshRenderer::kShapeCount * kDetailCount; ++i) {
-        MeshData d = BuildShape(static_cast<MeshRenderer::Shape>(i / kDetailCount), static_cast<Detail>(i % kDetailCount));
-        GpuMesh& m = meshes_[i];
+    auto upload = [](const MeshData& d, GpuMesh& m) {
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
         glGenBuffers(1, &m.ebo);
@@ -203,7 +203,11 @@ void Renderer::BuildMeshes() {
             m.high = glm::max(m.high, v.position);
         }
         glBindVertexArray(0);
-    }
+    };
+    for (int i = 0; i < MeshRenderer::kShapeCount * kDetailCount; ++i)
+        upload(BuildShape(static_cast<MeshRenderer::Shape>(i / kDetailCount), static_cast<Detail>(i % kDetailCount)),
+               meshes_[i]);
+    for (int i = 0; i < kDetailCount; ++i) upload(BuildDome(static_cast<Detail>(i)), domes_[i]);
 }
 
 Shader& Renderer::Lit(int index) {
@@ -317,6 +321,18 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
                                                       : Detail::Fine;
         int shape = static_cast<int>(r->shape) * kDetailCount;
         item.mesh = &meshes_[shape + static_cast<int>(detail)];
+        item.shownModel = item.model;
+        // a sphere seen from outside shows only its half toward the eye; the
+        // patterns laid out in the shape's own space keep the whole sphere
+        bool localPattern = item.texture == 3 || item.texture == 5 || item.texture == 7;
+        if (r->shape == MeshRenderer::Shape::Sphere && !localPattern && item.visible) {
+            glm::mat4 toLocal = glm::inverse(item.model);
+            Vec3 eye(toLocal * glm::vec4(view.position, 1));
+            if (float d = glm::length(eye); d > 0.5f && std::isfinite(d)) {
+                item.mesh = &domes_[static_cast<int>(detail)];
+                item.shownModel = item.model * glm::mat4(DomeTurn(eye));
+            }
+        }
         item.small = outline < kMediumMeshPixels;
         // a normal bent per pixel (bump, water, a metal's highlight) wants the
         // light per pixel; flat faces have their light of sky and sun per
@@ -633,8 +649,8 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
             runs.back().twoSided != i.twoSided || runs.back().clockwise != cw)
             runs.push_back({i.mesh, index, mask, i.twoSided, cw, static_cast<int>(instances.size()), 0});
         ++runs.back().count;
-        glm::mat3 normal = glm::inverseTranspose(glm::mat3(i.model));
-        instances.push_back({i.model, normal, i.color, glm::vec4(i.emission, i.flash)});
+        glm::mat3 normal = glm::inverseTranspose(glm::mat3(i.shownModel));
+        instances.push_back({i.shownModel, normal, i.color, glm::vec4(i.emission, i.flash)});
     }
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);

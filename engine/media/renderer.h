@@ -71,6 +71,7 @@ private:
         const GpuMesh* mesh;        // fine or coarse, by its size on the screen
         const GpuMesh* shadowMesh;  // coarse
         glm::mat4 model;
+        glm::mat4 shownModel;  // the model the mesh is drawn with: a dome's turned toward the eye
         glm::vec4 color;
         glm::vec3 emission;
         int texture;  // the lit program's TEXTURE
@@ -161,6 +162,7 @@ private:
     Shader sky_[2][2];  // by the sky program's STARS and SUN
     Shader ui_[4];  // by the interface program's MODE
     GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape: fine, medium, coarse
+    GpuMesh domes_[kDetailCount];  // a sphere's half toward the eye: fine, medium, coarse
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     // one drawn object's values, read per instance by the lit program

@@ -290,4 +290,37 @@ MeshData Shape(MeshRenderer::Shape shape, Detail detail) {
 
 MeshData BuildShape(MeshRenderer::Shape shape, Detail detail) { return FacingOut(Shape(shape, detail)); }
 
+MeshData BuildDome(Detail detail) {
+    // the sphere's facets at the same steps: its segments around, half its rings
+    int segments = detail == Detail::Coarse ? 10 : detail == Detail::Medium ? 16 : 24;
+    int rings = detail == Detail::Coarse ? 3 : detail == Detail::Medium ? 5 : 8;
+    MeshData m;
+    m.vertices.push_back({{0, 0.5f, 0}, {0, 1, 0}, {0.5f, 0.5f}});
+    for (int r = 1; r <= rings; ++r) {
+        float t = kPi / 2 * static_cast<float>(r) / static_cast<float>(rings);  // from the pole
+        for (int s = 0; s < segments; ++s) {
+            float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            Vec3 n(std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a));
+            m.vertices.push_back({n * 0.5f, n, {0.5f + 0.5f * n.x, 0.5f + 0.5f * n.z}});
+        }
+    }
+    auto seg = static_cast<uint32_t>(segments);
+    auto at = [&](int r, uint32_t s) { return r == 0 ? 0U : 1 + static_cast<uint32_t>(r - 1) * seg + s % seg; };
+    for (uint32_t s = 0; s < seg; ++s) m.indices.insert(m.indices.end(), {0, at(1, s), at(1, s + 1)});
+    for (int r = 1; r < rings; ++r)
+        for (uint32_t s = 0; s < seg; ++s) {
+            uint32_t a = at(r, s), b = at(r, s + 1), c = at(r + 1, s), d = at(r + 1, s + 1);
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    return FacingOut(std::move(m));
+}
+
+glm::mat3 DomeTurn(Vec3 direction) {
+    Vec3 y = glm::normalize(direction);
+    Vec3 helper = std::abs(y.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
+    Vec3 z = glm::normalize(glm::cross(helper, y));
+    Vec3 x = glm::cross(y, z);
+    return glm::mat3(x, y, z);
+}
+
 }  // namespace vt::media

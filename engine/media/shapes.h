@@ -32,4 +32,12 @@ constexpr int kDetailCount = 3;
 
 MeshData BuildShape(MeshRenderer::Shape shape, Detail detail = Detail::Fine);
 
+// The half of the sphere of diameter 1 on the +y side, open at y = 0: from
+// outside a sphere, all that faces the eye lies in the half toward it, so a
+// sphere turned by DomeTurn(eye) shows the same picture with half the
+// triangles. Its rim has the sphere's segments, so the outline keeps them.
+MeshData BuildDome(Detail detail);
+// The rotation taking +y to `direction` (any length but zero).
+glm::mat3 DomeTurn(Vec3 direction);
+
 }  // namespace vt::media

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -16,7 +17,9 @@ namespace {
 
 using vt::MeshRenderer;
 using vt::Vec3;
+using vt::media::BuildDome;
 using vt::media::BuildShape;
+using vt::media::DomeTurn;
 using vt::media::Detail;
 using vt::media::MeshData;
 
@@ -124,6 +127,48 @@ TEST(Shapes, ThePlaneIsOneQuadFacingUp) {
     for (size_t t = 0; t < 6; t += 3) {
         Vec3 facing = glm::cross(Corner(m, t + 1) - Corner(m, t), Corner(m, t + 2) - Corner(m, t));
         EXPECT_GT(facing.y, 0);
+    }
+}
+
+// A sphere is drawn as the half facing the eye: the dome must be that half
+// exactly (on the sphere, closed but for its rim on the equator, wound
+// outward) at every detail, with as many rim points as the sphere has
+// segments, and DomeTurn must turn its pole onto the eye without mirroring.
+TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
+    const std::pair<Detail, int> kRims[] = {{Detail::Fine, 24}, {Detail::Medium, 16}, {Detail::Coarse, 10}};
+    for (const auto& [detail, segments] : kRims) {
+        SCOPED_TRACE(static_cast<int>(detail));
+        MeshData m = BuildDome(detail);
+        ASSERT_FALSE(m.indices.empty());
+        std::set<Key> rim;
+        for (const vt::media::Vertex& v : m.vertices) {
+            EXPECT_NEAR(glm::length(v.position), 0.5f, 1e-5f);
+            EXPECT_GE(v.position.y, -1e-6f);
+            EXPECT_NEAR(glm::dot(v.normal, v.position * 2.0f), 1.0f, 1e-4f) << "normals point out of the sphere";
+            if (std::abs(v.position.y) < 1e-6f) rim.insert(At(v.position));
+        }
+        EXPECT_EQ(rim.size(), static_cast<size_t>(segments));
+        // only the rim's edges are unmatched; closing it with a flat cap leaves none
+        MeshData closed = m;
+        auto centre = static_cast<uint32_t>(closed.vertices.size());
+        closed.vertices.push_back({Vec3(0), Vec3(0, -1, 0), {0, 0}});
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+            for (int k = 0; k < 3; ++k) {
+                uint32_t a = m.indices[t + k], b = m.indices[t + (k + 1) % 3];
+                if (std::abs(m.vertices[a].position.y) < 1e-6f && std::abs(m.vertices[b].position.y) < 1e-6f)
+                    closed.indices.insert(closed.indices.end(), {b, a, centre});
+            }
+        EXPECT_EQ(UnmatchedEdges(closed), 0);
+        // a facet inside the sphere at most; negative when the faces wind inward
+        double half = 3.14159265 / 12;
+        EXPECT_GT(SignedVolume(closed), half * 0.8);
+        EXPECT_LT(SignedVolume(closed), half);
+    }
+    for (Vec3 eye : {Vec3(0, 0, 5), Vec3(0, -3, 0), Vec3(0, 2, 0), Vec3(1, 0.2f, -0.3f), Vec3(-2, 7, 1)}) {
+        glm::mat3 turn = DomeTurn(eye);
+        Vec3 pole = turn * Vec3(0, 1, 0);
+        EXPECT_NEAR(glm::dot(pole, glm::normalize(eye)), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::determinant(turn), 1.0f, 1e-5f);
     }
 }
 

@@ -338,7 +338,9 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         bool flat = r->shape == MeshRenderer::Shape::Box || r->shape == MeshRenderer::Shape::Plane;
         item.lighting = item.bump || item.metal || item.texture == 6 ? 0 : item.small ? 1 : flat ? 2 : 0;
         item.shadowMesh = &meshes_[shape + static_cast<int>(Detail::Coarse)];
-        item.bounds = WorldBounds(item.model, item.mesh->low, item.mesh->high);
+        // the whole shape's box (a dome is half of it, turned)
+        const GpuMesh& whole = meshes_[shape + static_cast<int>(detail)];
+        item.bounds = WorldBounds(item.model, whole.low, whole.high);
         Vec3 size = item.bounds.high - item.bounds.low;
         item.flat = size.y < 0.1f * std::min(size.x, size.z);
         item.shadowed = false;

@@ -63,28 +63,13 @@ protected:
 #endif
     }
 
-    // Draws the balls white on black from a camera at the origin looking
-    // along +z; the number of pixels that disagree with the outlines, away
-    // from them by more than `margin` pixels.
-    int WrongPixels(const std::vector<Ball>& balls, int margin, int* inside = nullptr) {
-        Json objects = Json::array();
-        objects.push_back({{"id", "cam"},
-                           {"position", {0, 0, 0}},
-                           {"components", {{{"type", "Camera"}, {"fieldOfView", 60}, {"background", {0, 0, 0, 1}}}}}});
-        for (const Ball& b : balls)
-            objects.push_back({{"id", b.name},
-                               {"name", b.name},
-                               {"position", {b.position.x, b.position.y, b.position.z}},
-                               {"rotation", {b.rotation.x, b.rotation.y, b.rotation.z}},
-                               {"scale", {b.scale.x, b.scale.y, b.scale.z}},
-                               {"components", {{{"type", "MeshRenderer"}, {"shape", "Sphere"}, {"material", "glow"}}}}});
-        Json doc = {{"assets", {{{"id", "glow"}, {"type", "Material"}, {"color", {1, 1, 1}}, {"emission", {1, 1, 1}}}}},
-                    {"objects", objects}};
+    // Draws the scene's objects (a camera among them) into the window's picture.
+    std::vector<uint8_t> Render(Engine& engine, const Json& assets, const Json& objects) {
+        Json doc = {{"assets", assets}, {"objects", objects}};
         auto content = std::make_shared<Content>();
         std::vector<std::string> errors;
         content->AddDocument("balls.json", doc, errors);
         for (const auto& e : errors) ADD_FAILURE() << e;
-        Engine engine;
         engine.UseContent(content);
         engine.Start();
         engine.renderSettings.screenWidth = kWidth;
@@ -100,7 +85,27 @@ protected:
 #ifdef VT_LEAK_CHECKED
         __lsan_enable();
 #endif
+        return pixels;
+    }
 
+    // Draws the balls white on black from a camera at the origin looking
+    // along +z; the number of pixels that disagree with the outlines, away
+    // from them by more than `margin` pixels.
+    int WrongPixels(const std::vector<Ball>& balls, int margin, int* inside = nullptr) {
+        Json objects = Json::array();
+        objects.push_back({{"id", "cam"},
+                           {"position", {0, 0, 0}},
+                           {"components", {{{"type", "Camera"}, {"fieldOfView", 60}, {"background", {0, 0, 0, 1}}}}}});
+        for (const Ball& b : balls)
+            objects.push_back({{"id", b.name},
+                               {"name", b.name},
+                               {"position", {b.position.x, b.position.y, b.position.z}},
+                               {"rotation", {b.rotation.x, b.rotation.y, b.rotation.z}},
+                               {"scale", {b.scale.x, b.scale.y, b.scale.z}},
+                               {"components", {{{"type", "MeshRenderer"}, {"shape", "Sphere"}, {"material", "glow"}}}}});
+        Json assets = {{{"id", "glow"}, {"type", "Material"}, {"color", {1, 1, 1}}, {"emission", {1, 1, 1}}}};
+        Engine engine;
+        std::vector<uint8_t> pixels = Render(engine, assets, objects);
         Camera* cam = ActiveCamera(engine);
         EXPECT_TRUE(cam);
         if (!cam) return -1;
@@ -159,6 +164,30 @@ TEST_F(SphereOutline, SpheresCoverExactlyTheirOutlinesFromAnyAngle) {
         EXPECT_EQ(WrongPixels(c.balls, 3, &inside), 0);
         EXPECT_GT(inside, 2000) << "the shapes are in the picture";
     }
+}
+
+// The half drawn is turned toward the eye, but what reaches a sphere (here
+// a point light just under it, in range of its lower half only) is judged
+// by the whole sphere.
+TEST_F(SphereOutline, ALightUnderASphereReachesItsLowerHalf) {
+    Json assets = {{{"id", "grey"}, {"type", "Material"}, {"color", {0.6, 0.6, 0.6}}}};
+    Json objects = {
+        {{"id", "cam"}, {"position", {0, 0, 0}}, {"components", {{{"type", "Camera"}, {"fieldOfView", 60}}}}},
+        {{"id", "ball"}, {"position", {0, 1.2, 6}}, {"scale", {2, 2, 2}},
+         {"components", {{{"type", "MeshRenderer"}, {"shape", "Sphere"}, {"material", "grey"}}}}},
+        {{"id", "lamp"}, {"position", {0, 0.0, 5.5}},
+         {"components", {{{"type", "Light"}, {"lightType", "Point"}, {"color", {1, 0, 0}}, {"intensity", 3}, {"range", 1.0}}}}}};
+    Engine engine;
+    std::vector<uint8_t> pixels = Render(engine, assets, objects);
+    Camera* cam = ActiveCamera(engine);
+    ASSERT_TRUE(cam);
+    CameraView view = MakeCameraView(*cam, static_cast<float>(kWidth) / kHeight);
+    // the sphere's underside, just above the lamp
+    Vec3 at = WorldToScreen(view, Vec3(0, 0.35f, 5.4f));
+    int x = static_cast<int>((at.x + 1) * 0.5f * kWidth), y = static_cast<int>((1 - at.y) * 0.5f * kHeight);
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+    EXPECT_GT(p[0], p[1] + 40) << "the lamp's red light shows on the underside (" << int(p[0]) << ", " << int(p[1])
+                               << ", " << int(p[2]) << ")";
 }
 
 }  // namespace

@@ -68,7 +68,10 @@ bool ConvertValue(simdjson::dom::element e, nlohmann::json& out, int depth) {
             out = nlohmann::json::object();
             auto& members = out.get_ref<nlohmann::json::object_t&>();
             for (simdjson::dom::key_value_pair kv : simdjson::dom::object(e)) {
-                nlohmann::json& value = members[std::string(kv.key)];
+                // the hint costs one comparison where the keys come in order
+                auto it = members.emplace_hint(members.end(), std::piecewise_construct, std::forward_as_tuple(kv.key),
+                                               std::forward_as_tuple());
+                nlohmann::json& value = it->second;
                 value = nullptr;  // a repeated key starts over
                 if (!ConvertValue(kv.value, value, depth + 1)) return false;
             }

@@ -102,8 +102,10 @@ Renderer::Renderer() {
             Lit(LitIndex(k, lighting == 0 && k % 3 == 1, lighting == 0 && k % 2 == 1, (k + lighting) % 3 != 0, k >= 2,
                          (k + lighting) % 5, lighting));
     depth_.Build("depth", shaders::kDepthVertex, shaders::kDepthFragment);
-    sky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 0\n");
-    starrySky_.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment, "#define STARS 1\n");
+    for (int stars = 0; stars < 2; ++stars)
+        for (int sun = 0; sun < 2; ++sun)
+            sky_[stars][sun].Build("sky", shaders::kSkyVertex, shaders::kSkyFragment,
+                                   "#define STARS " + std::to_string(stars) + "\n#define SUN " + std::to_string(sun) + "\n");
     colored_.Build("colored", shaders::kColoredVertex, shaders::kColoredFragment);
     worldText_.Build("worldText", shaders::kWorldTextVertex, shaders::kWorldTextFragment);
     for (int mode = 0; mode < 4; ++mode)
@@ -338,11 +340,14 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         bool flat = r->shape == MeshRenderer::Shape::Box || r->shape == MeshRenderer::Shape::Plane;
         item.lighting = item.bump || item.metal || item.texture == 6 ? 0 : item.small ? 1 : flat ? 2 : 0;
         item.shadowMesh = &meshes_[shape + static_cast<int>(Detail::Coarse)];
-        // the whole shape's box (a dome is half of it, turned)
+        // the whole shape's box (a dome shows half of it, turned to the eye)
         const GpuMesh& whole = meshes_[shape + static_cast<int>(detail)];
         item.bounds = WorldBounds(item.model, whole.low, whole.high);
         Vec3 size = item.bounds.high - item.bounds.low;
         item.flat = size.y < 0.1f * std::min(size.x, size.z);
+        // all of it nearer than the fog's start shows no fog
+        Vec3 farthest = glm::max(glm::abs(view.position - item.bounds.low), glm::abs(view.position - item.bounds.high));
+        item.fogged = glm::length(farthest) > engine.renderSettings.fogStart;
         item.shadowed = false;
         item.sortingOrder = r->sortingOrder;
         if (item.sortingOrder > 0)
@@ -363,8 +368,8 @@ void Renderer::SortItems() {
     std::sort(opaque_.begin(), opaque_.end(), [&](const DrawItem& a, const DrawItem& b) {
         if (rank(a) != rank(b)) return rank(a) < rank(b);
         if (rank(a) > 0)
-            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.lighting, a.shadowed, a.depth) <
-                   std::tie(b.mesh, b.texture, b.metal, b.bump, b.lighting, b.shadowed, b.depth);
+            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.lighting, a.shadowed, a.fogged, a.depth) <
+                   std::tie(b.mesh, b.texture, b.metal, b.bump, b.lighting, b.shadowed, b.fogged, b.depth);
         return a.depth < b.depth;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -505,6 +510,17 @@ static float SkyBottom(const glm::mat4& invViewProj) {
     return 1;
 }
 
+// Whether the sun's glow (sun^12 * 0.15 in the sky program) can reach half
+// a step of eight-bit colour anywhere on the screen: within about 46 degrees
+// of the sun, less the widest angle of the picture from its middle.
+static bool SunGlowShows(const CameraView& view, Vec3 sunDir) {
+    float tanX = 1 / view.projection[0][0], tanY = 1 / view.projection[1][1];
+    float corner = std::atan(std::sqrt(tanX * tanX + tanY * tanY));
+    float away = std::acos(std::clamp(glm::dot(glm::normalize(view.forward), -sunDir), -1.0f, 1.0f));
+    constexpr float kGlowReach = 0.81f;  // acos(0.69): 0.69^12 * 0.15 is 0.5 / 255
+    return away - corner < kGlowReach + 0.02f;
+}
+
 void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height) {
     const Material* sky = SkyMaterial(engine);
     if (!sky) return;
@@ -519,7 +535,8 @@ void Renderer::DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int 
     glScissor(0, firstRow, width, height - firstRow);
     glDepthMask(GL_FALSE);
     bool stars = sky->texture == "stars";
-    Shader& p = stars ? starrySky_ : sky_;
+    bool sun = SunGlowShows(view, sunDir);
+    Shader& p = sky_[stars ? 1 : 0][sun ? 1 : 0];
     p.Use();
     p.Set("uInvViewProj", invViewProj);
     p.Set("uTop", ToVec3(sky->skyTop) * mood_.grade);
@@ -628,7 +645,7 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
                 mask |= 1U << k;
                 ++reaching;
             }
-        int index = LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog, reaching, i.lighting);
+        int index = LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog && i.fogged, reaching, i.lighting);
         bool cw = i.mirrored != viewMirrored;
         if (runs.empty() || runs.back().mesh != i.mesh || runs.back().index != index || runs.back().mask != mask ||
             runs.back().twoSided != i.twoSided || runs.back().clockwise != cw)

@@ -91,6 +91,7 @@ private:
         Bounds bounds;  // of its mesh in the world
         bool flat;      // lying flat: much lower than wide and long
         bool shadowed;  // some caster's shadow can reach it
+        bool fogged;    // some of it lies past the fog's start
     };
     SteadyFlash steadyFlash_;      // reduced flashing
     ComfortCamera comfortCamera_;  // reduced motion
@@ -157,7 +158,8 @@ private:
     static Mood SkyMood(const RenderSettings& rs, const Material* sky, float slow);
     Mood mood_;  // of this frame
     SlowMotionLook slowLook_;
-    Shader depth_, sky_, starrySky_, colored_, worldText_;
+    Shader depth_, colored_, worldText_;
+    Shader sky_[2][2];  // by the sky program's STARS and SUN
     Shader ui_[4];  // by the interface program's MODE
     GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape: fine, medium, coarse
     GpuMesh domes_[kDetailCount];  // a sphere's half toward the eye: fine, medium, coarse

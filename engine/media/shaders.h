@@ -268,7 +268,8 @@ inline const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
-// STARS (0 or 1) is a define: see the lit program.
+// STARS and SUN (0 or 1, SUN when the sun's glow can be on the screen) are
+// defines: see the lit program.
 inline const char* kSkyVertex = R"(#version 330 core
 uniform mat4 uInvViewProj;
 out vec3 vDir;
@@ -302,12 +303,14 @@ void main() {
     float t = dir.y;
     bool up = t >= 0.0;
     vec3 c = mix(uHorizon, up ? uTop : uGround, smoothstep(0.0, up ? 0.55 : 0.25, abs(t)));
+#if SUN
     // the sun's glow and disc, sun^12 and sun^400, by repeated squaring:
     // pow() is a logarithm and an exponential, slow in software
     float s1 = max(dot(dir, -uSunDir), 0.0);
     float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
     float s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128;
     c += uSunColor * (s256 * s128 * s16 * 1.5 + s8 * s4 * 0.15);
+#endif
 #if STARS
     if (t > 0.0) {
         float h = hash(floor(dir * 320.0));

@@ -154,3 +154,22 @@ TEST(RenderSmoke, WrappedTextLinesFollowTheLabelsAlignment) {
     EXPECT_LT(ll, 60) << "a left label's short line starts at the box's left";
     EXPECT_GT(rr, 480) << "a right label's short line ends at the box's right";
 }
+
+TEST(RenderSmoke, AShadowFallsOnAPieceOfFloorAwayFromItsCaster) {
+    // Seen from straight above: a box floats 5 units over the first piece of
+    // a floor cut in two, and the sun, 45 degrees up, throws its shadow 5
+    // units on, onto the second piece (world z 0 to 2, pixel rows ~395-480;
+    // one unit is ~41.6 pixels).
+    Picture p = ShotOfFixture("shadow_reach", 3);
+    ASSERT_TRUE(p.ok());
+    auto luma = [&](int x, int y) {
+        const unsigned char* c = p.At(x, y);
+        return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+    };
+    double shade = luma(270, 438), lit = luma(395, 438), litBeside = luma(145, 438);
+    EXPECT_LT(shade, 0.8 * lit) << "the shadow on the far piece";
+    EXPECT_LT(shade, 0.8 * litBeside);
+    EXPECT_NEAR(lit, litBeside, 3.0) << "the floor on either side of the shadow is lit alike";
+    // the piece under the box is lit where no shadow falls
+    EXPECT_NEAR(luma(270, 800), lit, 6.0);
+}

@@ -64,7 +64,8 @@ public:
 
     void SetBool(std::string_view name, bool value);
     bool GetBool(std::string_view name) const;
-    const std::map<std::string, bool, std::less<>>& values() const { return values_; }
+    // Every parameter set so far, by name (dumps).
+    std::map<std::string, bool> values() const { return {values_.begin(), values_.end()}; }
 
     // Seconds the current state has run, times `speed` (advanced by the
     // animation step; restarted when a parameter changes).
@@ -102,7 +103,8 @@ protected:
     void OnAttach() override;
 
 private:
-    std::map<std::string, bool, std::less<>> values_;
+    // A handful each, read several times a frame: a list is quicker to scan than a tree.
+    std::vector<std::pair<std::string, bool>> values_;
 };
 
 // The animation step: advances every active, enabled controller by the

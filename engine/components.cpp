@@ -188,18 +188,19 @@ void Animator::DescribeFields(FieldTable<Animator>& t) {
 VT_REGISTER(Animator, 0)
 
 void Animator::SetBool(std::string_view name, bool value) {
-    auto it = values_.find(name);
+    auto it = std::find_if(values_.begin(), values_.end(), [name](const auto& v) { return v.first == name; });
     if (it != values_.end() && it->second == value) return;
     if (it == values_.end())
-        values_.emplace(std::string(name), value);
+        values_.emplace_back(std::string(name), value);
     else
         it->second = value;
     stateTime = 0;
 }
 
 bool Animator::GetBool(std::string_view name) const {
-    auto it = values_.find(name);
-    return it != values_.end() && it->second;
+    for (const auto& [parameter, value] : values_)
+        if (parameter == name) return value;
+    return false;
 }
 
 void TrailRenderer::DescribeFields(FieldTable<TrailRenderer>& t) {

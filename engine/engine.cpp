@@ -475,6 +475,7 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
     o->localRotation_ = FromEuler(vec("rotation", Vec3(0)));
     o->localScale_ = vec("scale", Vec3(1));
     o->parent_ = parent;
+    Object::ActivityMoved();
     if (parent)
         parent->children_.push_back(o);
     else
@@ -632,6 +633,7 @@ Object* Engine::CopyTree(const Object& src, Object* parent, bool withSceneIds, C
     o->localRotation_ = src.localRotation_;
     o->localScale_ = src.localScale_;
     o->parent_ = parent;
+    Object::ActivityMoved();
     if (parent)
         parent->children_.push_back(o);
     else

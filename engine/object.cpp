@@ -11,6 +11,7 @@ namespace vt {
 
 namespace {
 uint64_t g_transformStamps = 0;
+uint64_t g_activityChanges = 1;
 }
 
 Object::Object(Engine* engine) : engine_(engine), handle_(handles::Acquire(this)) { MarkTransformDirty(); }
@@ -36,6 +37,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
         roots.erase(std::remove(roots.begin(), roots.end(), this), roots.end());
     }
     parent_ = parent;
+    ActivityMoved();
     MarkTransformDirty();
     if (parent_)
         parent_->children_.push_back(this);
@@ -61,16 +63,22 @@ Object* Object::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
+void Object::ActivityMoved() { ++g_activityChanges; }
+
 bool Object::ActiveInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+    if (activityStamp_ == g_activityChanges) return activeInHierarchy_;
+    bool active = true;
+    for (const Object* o = this; o && active; o = o->parent_) active = o->activeSelf_;
+    activeInHierarchy_ = active;
+    activityStamp_ = g_activityChanges;
+    return active;
 }
 
 void Object::SetActive(bool active) {
     if (active == activeSelf_) return;
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    ActivityMoved();
     if (wasActive != ActiveInHierarchy()) ActiveChanged(wasActive);
 }
 

@@ -116,6 +116,9 @@ public:
 private:
     friend class Engine;
     void ActiveChanged(bool wasActive);
+    // Any object's active switch or parent changed: every kept
+    // ActiveInHierarchy answer is out of date.
+    static void ActivityMoved();
     void MarkTransformDirty();
     // The newest transform stamp on the parent chain.
     uint64_t ChainStamp() const;
@@ -140,6 +143,11 @@ private:
     mutable uint64_t worldPositionStamp_ = 0;
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable uint64_t worldRotationStamp_ = 0;
+    // ActiveInHierarchy as last worked out, while no switch or parent of
+    // any object has changed since (one process-wide count of such changes;
+    // 0: not worked out yet). Read by every tick, sequence and animator.
+    mutable bool activeInHierarchy_ = true;
+    mutable uint64_t activityStamp_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

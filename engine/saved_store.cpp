@@ -228,7 +228,7 @@ struct SavedStore::Backend {
         }
         if (!fresh) {
             if (int rc = LoadRows(values, notes); rc != SQLITE_OK) {
-                values.clear();
+                values.Clear();
                 return failure(rc);
             }
         }
@@ -297,7 +297,7 @@ struct SavedStore::Backend {
     static std::unique_ptr<Backend> Open(const std::string& path, ValueMap& values,
                                          std::vector<std::string>& notes, OpenFailure& failure) {
         auto backend = std::make_unique<Backend>();
-        values.clear();
+        values.Clear();
         notes.clear();
         backend->readOnly = ReadOnlyFile(path);
         int flags = backend->readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -312,7 +312,7 @@ struct SavedStore::Backend {
             // about to be set aside as it is.
             sqlite3_db_config(backend->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             failure = *f;
-            values.clear();
+            values.Clear();
             notes.clear();
             return nullptr;
         }
@@ -458,7 +458,7 @@ void SavedStore::OpenInMemory() {
 
 void SavedStore::OpenFile() {
     auto inMemory = [this](const std::string& why) {
-        values_.clear();
+        values_.Clear();
         notes_.clear();
         OpenInMemory();
         recoveryMessage_ = "The saved game " + path_ + " could not be opened (" + why +
@@ -493,58 +493,54 @@ bool SavedStore::persistent() const { return backend_ && backend_->persistent; }
 
 sqlite3* SavedStore::database() const { return backend_ ? backend_->db : nullptr; }
 
-bool SavedStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SavedStore::HasKey(std::string_view key) const { return values_.Contains(key); }
 
 int32_t SavedStore::GetInt(std::string_view key) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return 0;
-    if (const int32_t* v = std::get_if<int32_t>(&it->second)) return *v;
-    return 0;
+    const Value* v = values_.Find(key);
+    const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+    return i ? *i : 0;
 }
 
 std::string SavedStore::GetString(std::string_view key) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return {};
-    if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
-    return {};
+    const Value* v = values_.Find(key);
+    const std::string* text = v ? std::get_if<std::string>(v) : nullptr;
+    return text ? *text : std::string();
 }
 
 bool SavedStore::StringEquals(std::string_view key, std::string_view text) const {
-    auto it = values_.find(key);
-    const std::string* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
-    return v ? *v == text : text.empty();
+    const Value* v = values_.Find(key);
+    const std::string* held = v ? std::get_if<std::string>(v) : nullptr;
+    return held ? *held == text : text.empty();
 }
 
-void SavedStore::Queue(const std::string& key, std::optional<Value> value) { pending_[key] = std::move(value); }
+void SavedStore::Queue(std::string_view key, std::optional<Value> value) {
+    auto it = pending_.find(key);
+    if (it == pending_.end())
+        pending_.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
+}
 
-bool SavedStore::SetInt(const std::string& key, int32_t value) {
+bool SavedStore::SetInt(std::string_view key, int32_t value) {
     if (!Fits(key)) return false;
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        if (const int32_t* v = std::get_if<int32_t>(&it->second); v && *v == value) return true;
-        it->second = value;
-    } else {
-        values_.emplace(key, value);
-    }
+    auto [held, added] = values_.TryInsert(key);
+    if (const int32_t* v = std::get_if<int32_t>(held); !added && v && *v == value) return true;
+    *held = value;
     Queue(key, Value(value));
     return true;
 }
 
-bool SavedStore::SetString(const std::string& key, const std::string& value) {
+bool SavedStore::SetString(std::string_view key, std::string_view value) {
     if (!Fits(key, value)) return false;
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        if (const std::string* v = std::get_if<std::string>(&it->second); v && *v == value) return true;
-        it->second = value;
-    } else {
-        values_.emplace(key, value);
-    }
-    Queue(key, Value(value));
+    auto [held, added] = values_.TryInsert(key);
+    if (const std::string* v = std::get_if<std::string>(held); !added && v && *v == value) return true;
+    *held = std::string(value);
+    Queue(key, *held);
     return true;
 }
 
-void SavedStore::DeleteKey(const std::string& key) {
-    if (values_.erase(key) == 0) return;
+void SavedStore::DeleteKey(std::string_view key) {
+    if (!values_.Erase(key)) return;
     Queue(key, std::nullopt);
 }
 

@@ -25,9 +25,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "engine/string_table.h"
 
 struct sqlite3;
 
@@ -38,11 +39,7 @@ public:
     using Value = std::variant<int32_t, std::string>;
     // Looked up by any string kind (the game's keys are literals) without
     // making a std::string of the key.
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
-    };
-    using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+    using ValueMap = StringTable<Value>;
     // Statements of another table; returns false to undo what it did.
     using Work = std::function<bool(sqlite3* db)>;
 
@@ -59,8 +56,8 @@ public:
     // refused on writing and left out (with a note) when a file holds them.
     static constexpr size_t kMaxKeyBytes = 1024;
     static constexpr size_t kMaxTextBytes = 64 * 1024;
-    static bool Fits(const std::string& key) { return key.size() <= kMaxKeyBytes; }
-    static bool Fits(const std::string& key, const std::string& text) {
+    static bool Fits(std::string_view key) { return key.size() <= kMaxKeyBytes; }
+    static bool Fits(std::string_view key, std::string_view text) {
         return Fits(key) && text.size() <= kMaxTextBytes;
     }
 
@@ -75,12 +72,12 @@ public:
     bool StringEquals(std::string_view key, std::string_view text) const;
     // A write takes the new type when the key held the other one. A key or
     // text longer than the store keeps changes nothing and returns false.
-    bool SetInt(const std::string& key, int32_t value);
-    bool SetString(const std::string& key, const std::string& value);
-    void DeleteKey(const std::string& key);
+    bool SetInt(std::string_view key, int32_t value);
+    bool SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
 
     // Every key in key order (dumps, tests); reads go through the calls above.
-    std::map<std::string, Value> values() const { return {values_.begin(), values_.end()}; }
+    std::map<std::string, Value> values() const { return {values_.entries().begin(), values_.entries().end()}; }
     // Keys changed since the last commit (a write of the current value is none).
     size_t pendingWrites() const { return pending_.size(); }
 
@@ -124,8 +121,8 @@ public:
 private:
     struct Backend;
     class DiskSync;
-    ValueMap values_;  // hashed: a read is one probe
-    std::map<std::string, std::optional<Value>> pending_;  // nullopt: delete
+    ValueMap values_;
+    std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: delete
     std::vector<Work> frameWork_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<DiskSync> diskSync_;
@@ -133,7 +130,7 @@ private:
     std::string recoveryMessage_;
     std::vector<std::string> notes_;
 
-    void Queue(const std::string& key, std::optional<Value> value);
+    void Queue(std::string_view key, std::optional<Value> value);
     void OpenFile();
     void OpenInMemory();
 };

@@ -243,6 +243,53 @@ TEST(SceneNode, ActiveInItselfAndInItsHierarchy) {
     }
 }
 
+// Activity read after every kind of change anywhere on the chain is the one
+// the switches give now, never one read before the change.
+TEST(SceneNode, ActivityFollowsEveryChangeOnTheChain) {
+    json leaf = {{"id", "leaf"}};
+    json mid = {{"id", "mid"}, {"children", {leaf}}};
+    json root = {{"id", "root"}, {"children", {mid}}};
+    json off = {{"id", "off"}, {"active", false}};
+    auto engine = MakeEngine({{"objects", {root, off}}});
+    Object* r = engine->FindBySceneId("root");
+    Object* m = engine->FindBySceneId("mid");
+    Object* l = engine->FindBySceneId("leaf");
+    Object* o = engine->FindBySceneId("off");
+    Object* copy = nullptr;
+    auto expected = [](const Object* x) {
+        for (; x; x = x->parent())
+            if (!x->activeSelf()) return false;
+        return true;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"root off", [&] { r->SetActive(false); }},
+        {"root on", [&] { r->SetActive(true); }},
+        {"mid off", [&] { m->SetActive(false); }},
+        {"leaf off while mid is off", [&] { l->SetActive(false); }},
+        {"mid on, leaf still off", [&] { m->SetActive(true); }},
+        {"leaf on", [&] { l->SetActive(true); }},
+        {"mid under the inactive object", [&] { m->SetParent(o); }},
+        {"the inactive object on", [&] { o->SetActive(true); }},
+        {"the inactive object off again", [&] { o->SetActive(false); }},
+        {"mid back under root", [&] { m->SetParent(r, false); }},
+        {"leaf to the root of the scene", [&] { l->SetParent(nullptr); }},
+        {"leaf under the inactive object", [&] { l->SetParent(o); }},
+        {"leaf cloned under mid", [&] { copy = engine->Clone(*l, m); }},
+        {"mid off with the copy under it", [&] { m->SetActive(false); }},
+        {"a copy of the inactive object under mid", [&] { copy = engine->Clone(*o, m); }},
+        {"mid on", [&] { m->SetActive(true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        // read every answer first, so any kept value would show
+        for (Object* x : {r, m, l, o}) (void)x->ActiveInHierarchy();
+        if (copy) (void)copy->ActiveInHierarchy();
+        change();
+        for (Object* x : {r, m, l, o}) EXPECT_EQ(x->ActiveInHierarchy(), expected(x)) << what << ": " << x->sceneId;
+        if (copy) EXPECT_EQ(copy->ActiveInHierarchy(), expected(copy)) << what << ": the copy";
+    }
+}
+
 TEST(SceneNode, FindByNameAndTagSeeLiveActiveObjectsInCreationOrder) {
     json hidden = {{"id", "hidden"}, {"name", "coin"}, {"tag", "coin"}, {"active", false}};
     json first = {{"id", "first"}, {"name", "coin"}, {"tag", "coin"}};

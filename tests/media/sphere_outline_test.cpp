@@ -6,17 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VT_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VT_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef VT_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -28,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/media/renderer.h"
 #include "engine/media/window.h"
+#include "tests/support/driver_allocations.h"
 
 namespace vt {
 namespace {
@@ -53,14 +43,11 @@ bool Hits(const glm::mat4& inv, Vec3 origin, Vec3 dir) {
 class SphereOutline : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef VT_LEAK_CHECKED
-        __lsan_disable();  // Mesa keeps a few allocations of its context to the end
-#endif
-        window = std::make_unique<media::Window>(media::Window::Options{kWidth, kHeight, true, "test"});
-        renderer = std::make_unique<media::Renderer>();
-#ifdef VT_LEAK_CHECKED
-        __lsan_enable();
-#endif
+        {
+            test::DriverAllocations driver;  // Mesa keeps a few allocations of its context to the end
+            window = std::make_unique<media::Window>(media::Window::Options{kWidth, kHeight, true, "test"});
+            renderer = std::make_unique<media::Renderer>();
+        }
     }
 
     // Draws the scene's objects (a camera among them) into the window's picture.
@@ -76,16 +63,10 @@ protected:
         engine.renderSettings.screenHeight = kHeight;
         engine.renderSettings.fog = false;
         engine.RunFrame(1.0 / 60.0);
-#ifdef VT_LEAK_CHECKED
-        __lsan_disable();  // the driver builds and keeps its shader variants on first use
-#endif
+        test::DriverAllocations driver;  // the driver builds and keeps its shader variants on first use
         renderer->Update(engine);
         renderer->Draw(engine, kWidth, kHeight);
-        std::vector<uint8_t> pixels = renderer->ReadPixels(kWidth, kHeight);
-#ifdef VT_LEAK_CHECKED
-        __lsan_enable();
-#endif
-        return pixels;
+        return renderer->ReadPixels(kWidth, kHeight);
     }
 
     // Draws the balls white on black from a camera at the origin looking

@@ -322,14 +322,19 @@ def ground_pieces(world, material):
     half_road = road["scale"][0] / 2
     start = road["position"][2] - road["scale"][2] / 2
     end = road["position"][2] + road["scale"][2] / 2
-    near, half_width, far_end = 10, 45, 140  # the strips' outer edge, the ground's half width and its end
+    near, half_width, past = 10, 45, 140  # the strips' outer edge, the fields' half width, the end of the props
+    # beyond the fields the ground runs on past the fog's end (160) seen from
+    # the finish, so that its edge never shows: only the fog's colour meets the sky
+    horizon_width, horizon_end = 200, 300
     boxes = []  # x from, x to, z from, z to
     sections = 4
     for k in range(sections):
         z0 = start + (end - start) * k / sections
         z1 = start + (end - start) * (k + 1) / sections
         boxes += [(-near, -half_road, z0, z1), (half_road, near, z0, z1)]
-    boxes += [(-half_width, -near, start, end), (near, half_width, start, end), (-half_width, half_width, end, far_end)]
+    boxes += [(-half_width, -near, start, end), (near, half_width, start, end), (-half_width, half_width, end, past),
+              (-horizon_width, -half_width, start, past), (half_width, horizon_width, start, past),
+              (-horizon_width, horizon_width, past, horizon_end)]
     pieces = []
     for n, (x0, x1, z0, z1) in enumerate(boxes):
         pieces.append({"id": f"{world}_ground_{n}", "name": "Ground",

@@ -248,10 +248,13 @@ MeshData FacingOut(MeshData m) {
     return m;
 }
 
+// Facets around and from pole to pole of the round shapes at each detail.
+int SegmentsAt(Detail detail) { return detail == Detail::Coarse ? 10 : detail == Detail::Medium ? 16 : 24; }
+int RingsAt(Detail detail) { return detail == Detail::Coarse ? 6 : detail == Detail::Medium ? 10 : 16; }
+
 MeshData Shape(MeshRenderer::Shape shape, Detail detail) {
     using S = MeshRenderer::Shape;
-    int segments = detail == Detail::Coarse ? 10 : detail == Detail::Medium ? 16 : 24;
-    int rings = detail == Detail::Coarse ? 6 : detail == Detail::Medium ? 10 : 16;
+    int segments = SegmentsAt(detail), rings = RingsAt(detail);
     switch (shape) {
         case S::Box: return Box();
         case S::Sphere: return Sphere(0.5f, 0, rings, segments);
@@ -292,8 +295,7 @@ MeshData BuildShape(MeshRenderer::Shape shape, Detail detail) { return FacingOut
 
 MeshData BuildDome(Detail detail) {
     // the sphere's facets at the same steps: its segments around, half its rings
-    int segments = detail == Detail::Coarse ? 10 : detail == Detail::Medium ? 16 : 24;
-    int rings = detail == Detail::Coarse ? 3 : detail == Detail::Medium ? 5 : 8;
+    int segments = SegmentsAt(detail), rings = RingsAt(detail) / 2;
     MeshData m;
     m.vertices.push_back({{0, 0.5f, 0}, {0, 1, 0}, {0.5f, 0.5f}});
     for (int r = 1; r <= rings; ++r) {

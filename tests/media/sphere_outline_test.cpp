@@ -6,17 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VT_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VT_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef VT_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cmath>
 #include <memory>
 #include <string>
@@ -28,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/media/renderer.h"
 #include "engine/media/window.h"
+#include "tests/support/driver_allocations.h"
 
 namespace vt {
 namespace {
@@ -53,14 +43,30 @@ bool Hits(const glm::mat4& inv, Vec3 origin, Vec3 dir) {
 class SphereOutline : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef VT_LEAK_CHECKED
-        __lsan_disable();  // Mesa keeps a few allocations of its context to the end
-#endif
-        window = std::make_unique<media::Window>(media::Window::Options{kWidth, kHeight, true, "test"});
-        renderer = std::make_unique<media::Renderer>();
-#ifdef VT_LEAK_CHECKED
-        __lsan_enable();
-#endif
+        {
+            test::DriverAllocations driver;  // Mesa keeps a few allocations of its context to the end
+            window = std::make_unique<media::Window>(media::Window::Options{kWidth, kHeight, true, "test"});
+            renderer = std::make_unique<media::Renderer>();
+        }
+    }
+
+    // Draws the scene's objects (a camera among them) into the window's picture.
+    std::vector<uint8_t> Render(Engine& engine, const Json& assets, const Json& objects) {
+        Json doc = {{"assets", assets}, {"objects", objects}};
+        auto content = std::make_shared<Content>();
+        std::vector<std::string> errors;
+        content->AddDocument("balls.json", doc, errors);
+        for (const auto& e : errors) ADD_FAILURE() << e;
+        engine.UseContent(content);
+        engine.Start();
+        engine.renderSettings.screenWidth = kWidth;
+        engine.renderSettings.screenHeight = kHeight;
+        engine.renderSettings.fog = false;
+        engine.RunFrame(1.0 / 60.0);
+        test::DriverAllocations driver;  // the driver builds and keeps its shader variants on first use
+        renderer->Update(engine);
+        renderer->Draw(engine, kWidth, kHeight);
+        return renderer->ReadPixels(kWidth, kHeight);
     }
 
     // Draws the balls white on black from a camera at the origin looking
@@ -78,29 +84,9 @@ protected:
                                {"rotation", {b.rotation.x, b.rotation.y, b.rotation.z}},
                                {"scale", {b.scale.x, b.scale.y, b.scale.z}},
                                {"components", {{{"type", "MeshRenderer"}, {"shape", "Sphere"}, {"material", "glow"}}}}});
-        Json doc = {{"assets", {{{"id", "glow"}, {"type", "Material"}, {"color", {1, 1, 1}}, {"emission", {1, 1, 1}}}}},
-                    {"objects", objects}};
-        auto content = std::make_shared<Content>();
-        std::vector<std::string> errors;
-        content->AddDocument("balls.json", doc, errors);
-        for (const auto& e : errors) ADD_FAILURE() << e;
+        Json assets = {{{"id", "glow"}, {"type", "Material"}, {"color", {1, 1, 1}}, {"emission", {1, 1, 1}}}};
         Engine engine;
-        engine.UseContent(content);
-        engine.Start();
-        engine.renderSettings.screenWidth = kWidth;
-        engine.renderSettings.screenHeight = kHeight;
-        engine.renderSettings.fog = false;
-        engine.RunFrame(1.0 / 60.0);
-#ifdef VT_LEAK_CHECKED
-        __lsan_disable();  // the driver builds and keeps its shader variants on first use
-#endif
-        renderer->Update(engine);
-        renderer->Draw(engine, kWidth, kHeight);
-        std::vector<uint8_t> pixels = renderer->ReadPixels(kWidth, kHeight);
-#ifdef VT_LEAK_CHECKED
-        __lsan_enable();
-#endif
-
+        std::vector<uint8_t> pixels = Render(engine, assets, objects);
         Camera* cam = ActiveCamera(engine);
         EXPECT_TRUE(cam);
         if (!cam) return -1;
@@ -159,6 +145,30 @@ TEST_F(SphereOutline, SpheresCoverExactlyTheirOutlinesFromAnyAngle) {
         EXPECT_EQ(WrongPixels(c.balls, 3, &inside), 0);
         EXPECT_GT(inside, 2000) << "the shapes are in the picture";
     }
+}
+
+// The half drawn is turned toward the eye, but what reaches a sphere (here
+// a point light just under it, in range of its lower half only) is judged
+// by the whole sphere.
+TEST_F(SphereOutline, ALightUnderASphereReachesItsLowerHalf) {
+    Json assets = {{{"id", "grey"}, {"type", "Material"}, {"color", {0.6, 0.6, 0.6}}}};
+    Json objects = {
+        {{"id", "cam"}, {"position", {0, 0, 0}}, {"components", {{{"type", "Camera"}, {"fieldOfView", 60}}}}},
+        {{"id", "ball"}, {"position", {0, 1.2, 6}}, {"scale", {2, 2, 2}},
+         {"components", {{{"type", "MeshRenderer"}, {"shape", "Sphere"}, {"material", "grey"}}}}},
+        {{"id", "lamp"}, {"position", {0, 0.0, 5.5}},
+         {"components", {{{"type", "Light"}, {"lightType", "Point"}, {"color", {1, 0, 0}}, {"intensity", 3}, {"range", 1.0}}}}}};
+    Engine engine;
+    std::vector<uint8_t> pixels = Render(engine, assets, objects);
+    Camera* cam = ActiveCamera(engine);
+    ASSERT_TRUE(cam);
+    CameraView view = MakeCameraView(*cam, static_cast<float>(kWidth) / kHeight);
+    // the sphere's underside, just above the lamp
+    Vec3 at = WorldToScreen(view, Vec3(0, 0.35f, 5.4f));
+    int x = static_cast<int>((at.x + 1) * 0.5f * kWidth), y = static_cast<int>((1 - at.y) * 0.5f * kHeight);
+    const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+    EXPECT_GT(p[0], p[1] + 40) << "the lamp's red light shows on the underside (" << int(p[0]) << ", " << int(p[1])
+                               << ", " << int(p[2]) << ")";
 }
 
 }  // namespace

@@ -13,23 +13,13 @@
 #include <functional>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VT_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VT_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef VT_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "engine/button.h"
 #include "engine/content.h"
 #include "engine/engine.h"
 #include "engine/media/window.h"
 #include "apps/vantrel/back_key.h"
 #include "game/manager.h"
+#include "tests/support/driver_allocations.h"
 
 namespace vt {
 
@@ -70,13 +60,10 @@ protected:
     void SetUp() override {
         // Mesa's software rasteriser keeps a few allocations of the GL
         // context to the end of the process; they are its own, not ours.
-#ifdef VT_LEAK_CHECKED
-        __lsan_disable();
-#endif
-        window = std::make_unique<Window>(Window::Options{540, 960, true, "test"});
-#ifdef VT_LEAK_CHECKED
-        __lsan_enable();
-#endif
+        {
+            test::DriverAllocations driver;
+            window = std::make_unique<Window>(Window::Options{540, 960, true, "test"});
+        }
         // A full-window canvas with the "Go" control, a "Close" control in the
         // top right corner and, over the top quarter (window pixels y 0..240),
         // a pop-up with its "PanelOk" control at pixels 220..320 across, 70..170 down.
@@ -421,13 +408,10 @@ TEST_F(WindowInput, AControllerPluggedInWhileRunningPlays) {
 class GameBackKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef VT_LEAK_CHECKED
-        __lsan_disable();
-#endif
-        window = std::make_unique<Window>(Window::Options{540, 960, true, "test"});
-#ifdef VT_LEAK_CHECKED
-        __lsan_enable();
-#endif
+        {
+            test::DriverAllocations driver;
+            window = std::make_unique<Window>(Window::Options{540, 960, true, "test"});
+        }
         engine.LoadContent();
         engine.store().SetString("personalizedads", "personalizedads");  // no consent pop-up
         engine.Start();

@@ -14,22 +14,12 @@
 #include <memory>
 #include <sstream>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VT_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VT_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef VT_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "apps/vantrel/back_key.h"
 #include "engine/media/window.h"
 #include "engine/media/windowed_game.h"
 #include "engine/ui_layout.h"
 #include "platform/services.h"
+#include "tests/support/driver_allocations.h"
 #include "tests/support/run_game.h"
 
 namespace vt {
@@ -49,13 +39,10 @@ std::string ReadFile(const std::string& path) {
 class RecordedWindow {
 public:
     explicit RecordedWindow(const std::string& dir) {
-#ifdef VT_LEAK_CHECKED
-        __lsan_disable();  // Mesa keeps a few allocations of the GL context to the process's end
-#endif
-        window = std::make_unique<Window>(Window::Options{540, 960, true, "test"});
-#ifdef VT_LEAK_CHECKED
-        __lsan_enable();
-#endif
+        {
+            test::DriverAllocations driver;  // Mesa keeps a few allocations of the GL context to the process's end
+            window = std::make_unique<Window>(Window::Options{540, 960, true, "test"});
+        }
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         options.dataDir = dir + "/window-data";
         options.recordPath = dir + "/run.txt";

@@ -1,17 +1,18 @@
 // Frames of real play: every level of both worlds opened on the play screen,
 // one press, timed frame by frame from the press to the outcome (finish or
-// game over), normal-speed and slow-motion frames apart; and the same run
-// frame after one scene load and after 2,000, with consent given, to show
-// that nothing the process keeps grows with loads.
+// game over), normal-speed and slow-motion frames apart; and a run frame of
+// a fresh engine against one after 2,000 scene loads, with consent given, to
+// show that nothing the process keeps grows with loads.
 //
-// Figures are per frame in microseconds; the repetitions give the median and
-// the minimum (the machine is shared, so compare figures of one run).
+// Figures are per frame in microseconds; the repetitions (or rounds) give the
+// median and the minimum (the machine is shared, so compare figures of one run).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 #include "game/manager.h"
@@ -66,6 +67,12 @@ bool Over(const Manager& m) {
 constexpr int kPressFrame = 30;
 constexpr int kMaxFrames = 8000;
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void BM_RealPlayFrame(benchmark::State& state) {
     HeadlessPlatform();
     std::vector<Level> levels = AllLevels();
@@ -102,13 +109,25 @@ BENCHMARK(BM_RealPlayFrame)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 
-// A run frame of world 1's first level after `loads` scene loads of the play
-// screen (retries), with consent to advertising given.
-void BM_RunFrameAfterSceneLoads(benchmark::State& state) {
-    HeadlessPlatform();
+// A run frame of world 1's first level on a fresh engine (one scene load) and
+// on one after 2,000 loads of the play screen (retries), with consent to
+// advertising given and the events streamed to nowhere, as the runner does.
+// The two are measured in pairs, one right after the other, several rounds
+// in one process: a shared machine's load moves over seconds, so two sides
+// measured far apart differ by more than any growth. The growth is the median
+// of the rounds' aged/fresh ratios; each side's figure is the median of its
+// batches of frames.
+constexpr int kAgedLoads = 2000;
+constexpr int kRounds = 7;
+constexpr int kBatches = 15;
+constexpr int kBatchFrames = 300;  // the run's normal-speed stretch, then back to its start
+
+// Microseconds per run frame of `loads` loads: the median of the batches.
+double RunFrameMicroseconds(int loads) {
     auto e = OpenLevel({1, 0});
+    e->events().StreamTo(nullptr);
     keys::SetMarker(keys::kPersonalizedAds);
-    for (int64_t i = 1; i < state.range(0); ++i) {
+    for (int i = 1; i < loads; ++i) {
         e->LoadScene("benchmark");
         e->RunFrame();
     }
@@ -117,24 +136,34 @@ void BM_RunFrameAfterSceneLoads(benchmark::State& state) {
     e->Post({vt::PlatformEvent::Kind::PrimaryPress});
     while (!m->logic.moveCondition) e->RunFrame();
     vt::Vec3 start = m->playerTransform->Position();
-    int frames = 0;
+    std::vector<double> batches;
+    for (int b = 0; b < kBatches; ++b) {
+        auto t0 = Clock::now();
+        for (int f = 0; f < kBatchFrames; ++f) e->RunFrame();
+        batches.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kBatchFrames);
+        m->playerTransform->SetPosition(start);
+    }
+    return Median(batches);
+}
+
+void BM_RunFrameAfterSceneLoads(benchmark::State& state) {
+    HeadlessPlatform();
+    std::vector<double> fresh, aged, ratios;
     for (auto _ : state) {
-        e->RunFrame();
-        if (++frames == 300) {  // stay in the run's normal-speed stretch
-            state.PauseTiming();
-            m->playerTransform->SetPosition(start);
-            frames = 0;
-            state.ResumeTiming();
+        for (int r = 0; r < kRounds; ++r) {
+            fresh.push_back(RunFrameMicroseconds(1));
+            aged.push_back(RunFrameMicroseconds(kAgedLoads));
+            ratios.push_back(aged.back() / fresh.back());
         }
     }
-    state.counters["loads"] = e->sceneLoads();
+    state.counters["fresh_us"] = Median(fresh);
+    state.counters["aged_us"] = Median(aged);
+    state.counters["growth_pct"] = 100 * (Median(ratios) - 1);
+    state.counters["growth_min_pct"] = 100 * (*std::min_element(aged.begin(), aged.end()) /
+                                                  *std::min_element(fresh.begin(), fresh.end()) -
+                                              1);
+    state.counters["loads"] = kAgedLoads;
 }
-BENCHMARK(BM_RunFrameAfterSceneLoads)
-    ->Arg(1)
-    ->Arg(2000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunFrameAfterSceneLoads)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -6,9 +6,9 @@ same run, side by side).
     tools/bench_table.py build-bench/budgets.json
 
 Each line: the budget, the figure (median of the repetitions, then the
-minimum; for a rate the best; for the growth over loads the minimums of both
-sides, then the medians, as noise only adds to a frame's time), and "ok" or
-"OVER". Exits 1 when a budget is over.
+minimum; for a rate the best; for the growth over loads the median of the
+fresh/aged pairs' ratios, then the ratio of the two sides' minimums), and
+"ok" or "OVER". Exits 1 when a budget is over.
 """
 
 import json
@@ -53,19 +53,11 @@ def main():
     over = False
     for label, bench, source, limit, unit, kind in BUDGETS:
         if source[0] == "growth":
-            one = aggregates(benchmarks, bench + "/1/")
-            many = aggregates(benchmarks, bench + "/2000/")
-            # per-frame noise only adds time, so the growth is judged on the
-            # minimum of each side (the median beside it)
-            figures = []
-            for stat in ("min", "median"):
-                if stat in one and stat in many and one[stat]["real_time"] > 0:
-                    figures.append(100.0 * (many[stat]["real_time"] / one[stat]["real_time"] - 1))
-                else:
-                    figures.append(None)
-            detail = ""
-            if "min" in one and "min" in many:
-                detail = f" ({one['min']['real_time']:.2f} -> {many['min']['real_time']:.2f} us)"
+            # fresh and aged engines measured in pairs in one run: the median
+            # of the pairs' ratios, then the ratio of the two sides' minimums
+            runs = [b for b in benchmarks if b["name"].startswith(bench) and "growth_pct" in b]
+            figures = [runs[0]["growth_pct"], runs[0].get("growth_min_pct")] if runs else [None, None]
+            detail = f" ({runs[0]['fresh_us']:.2f} -> {runs[0]['aged_us']:.2f} us)" if runs else ""
         else:
             agg = aggregates(benchmarks, bench)
             figures = [value(agg[s], source) if s in agg else None for s in ("median", "min")]
@@ -81,7 +73,7 @@ def main():
             state = "ok" if met else "OVER"
             over = over or not met
         sign = "<=" if kind == "max" else ">="
-        best = "best" if kind == "min" else ("median" if source[0] == "growth" else "min")
+        best = "best" if kind == "min" else "min"
 
         def fmt(v):
             return "-" if v is None else (f"{v:,.0f}" if abs(v) >= 1000 else f"{v:.2f}")

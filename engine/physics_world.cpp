@@ -10,19 +10,16 @@
 #include "engine/contact_volume.h"
 #include "engine/object.h"
 
-// Detection runs on Bullet's collision world: its broadphase keeps the pairs
-// whose boxes overlap, and each such pair gets an exact contact test. Bullet
+// Detection uses Bullet's shapes and exact tests. The pairs to test are found
+// here: a level has a few dozen volumes and only a handful on bodies, so
+// comparing each body volume's box with every other box costs less than
+// keeping a broadphase tree up to date for every volume that moves. Bullet
 // never calls back into the scene; the step reads the results and hands them
 // out as events after it has finished.
 
 namespace vt {
 
 namespace {
-
-// Broadphase groups: a volume on a body's object (or below it) meets
-// everything; any other volume meets only body volumes.
-constexpr int kBodyGroup = 1;
-constexpr int kFixedGroup = 2;
 
 // Boxes and cylinders are rounded by their collision margin; kept tiny so
 // a corner is a corner.
@@ -120,23 +117,17 @@ struct Slot {
     ShapeKey shapeKey;         // what `shape` was built from
     uint64_t stamp = 0;        // newest transform stamp on the parent chain at the last sync
     const Object* bodyOwner = nullptr;  // the nearest object up the chain with a body
+    btVector3 boxMin, boxMax;  // world box of the shape where it was last synced
     bool synced = false;
-    bool inWorld = false;
+    bool inWorld = false;      // takes effect: tested at this step
 };
 
-Slot& SlotOf(const btBroadphaseProxy* proxy) {
-    return *static_cast<Slot*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+// Pairs worth an exact test: boxes that overlap, one side under a body, and
+// not both under the same one.
+bool MayTouch(const Slot& a, const Slot& b) {
+    if (a.bodyOwner == b.bodyOwner) return false;  // also: neither under a body
+    return TestAabbAgainstAabb2(a.boxMin, a.boxMax, b.boxMin, b.boxMax);
 }
-
-// Pairs the broadphase keeps: one side under a body, and not both under the same one.
-struct PairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
-            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
-            return false;
-        return SlotOf(a).bodyOwner != SlotOf(b).bodyOwner;
-    }
-};
 
 struct OverlapResult : btCollisionWorld::ContactResultCallback {
     bool overlapping = false;
@@ -166,13 +157,13 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    PairFilter filter;  // outlives the pair cache that points to it
     btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    btDbvtBroadphase broadphase;  // the world needs one; no volume is put in it
+    btCollisionWorld world{&dispatcher, &broadphase, &configuration};  // for its exact pair test
 
     std::vector<Slot*> slots;  // in creation order of the volumes
+    std::vector<Slot*> underBodies;  // scratch of one step: the slots in effect under a body
     std::vector<Body*> bodies;
     std::vector<Touch> touching;  // sorted; the pairs that overlapped at the last step
 
@@ -184,14 +175,9 @@ struct PhysicsWorld::Impl {
     std::vector<Found> found;  // scratch of one step
     std::vector<Touch> next;   // scratch of one step
 
-    Impl() { world.getPairCache()->setOverlapFilterCallback(&filter); }
-
     ~Impl() {
         // every volume has normally left through RemoveVolume by now
-        for (Slot* s : slots) {
-            if (s->inWorld) world.removeCollisionObject(&s->object);
-            delete s;
-        }
+        for (Slot* s : slots) delete s;
     }
 
     bool HasBody(const Object* o) const {
@@ -200,11 +186,7 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
-    void Leave(Slot& s) {
-        if (!s.inWorld) return;
-        world.removeCollisionObject(&s.object);
-        s.inWorld = false;
-    }
+    void Leave(Slot& s) { s.inWorld = false; }
 
     void EndContacts(uint64_t index) {
         std::erase_if(touching, [&](const Touch& t) { return t.first == index || t.second == index; });
@@ -215,7 +197,6 @@ struct PhysicsWorld::Impl {
         const Object& o = s.volume->object();
         ShapeKey key = WorldShape(values, o.LossyScale());
         if (!s.shape || !(key == s.shapeKey)) {
-            Leave(s);  // a proxy keeps its shape type: the step puts it back in afresh
             s.shape = MakeShape(key);
             s.shapeKey = key;
             s.object.setCollisionShape(s.shape.get());
@@ -223,16 +204,14 @@ struct PhysicsWorld::Impl {
         Quat q = o.Rotation();
         btTransform t(btQuaternion(q.x, q.y, q.z, q.w), ToBt(o.TransformPoint(values.center)));
         s.object.setWorldTransform(t);
+        // the box the exact test is worth trying in, with the contact
+        // threshold a collision world puts around it
+        s.shape->getAabb(t, s.boxMin, s.boxMax);
+        btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        s.boxMin -= threshold;
+        s.boxMax += threshold;
         s.values = values;
         s.synced = true;
-    }
-
-    void Enter(Slot& s) {
-        if (s.inWorld) return;
-        int group = s.bodyOwner ? kBodyGroup : kFixedGroup;
-        int mask = s.bodyOwner ? (kBodyGroup | kFixedGroup) : kBodyGroup;
-        world.addCollisionObject(&s.object, group, mask);
-        s.inWorld = true;
     }
 
     // Whether the two volumes overlap. Bullet's GJK on the shapes' cores
@@ -318,38 +297,30 @@ void PhysicsWorld::Step(float fixedDt, std::vector<ContactEvent>& out) {
             }
             continue;
         }
-        if (owner != s->bodyOwner) {
-            // the broadphase filtered this volume's pairs by its old body
-            w.Leave(*s);
-            s->bodyOwner = owner;
-        }
+        s->bodyOwner = owner;
         VolumeValues values = VolumeValues::Of(v);
         bool moved = !s->synced || stamp != s->stamp || !(values == s->values);
         if (moved) {
             w.Sync(*s, values);
             s->stamp = stamp;
         }
-        if (!s->inWorld)
-            w.Enter(*s);
-        else if (moved)
-            w.world.updateSingleAabb(&s->object);
+        s->inWorld = true;
     }
-    w.broadphase.calculateOverlappingPairs(&w.dispatcher);
 
-    // Exact tests for the pairs whose boxes overlap.
+    // Exact tests for the pairs whose boxes overlap: each volume under a body
+    // against every other in effect, a pair of two body volumes once.
+    w.underBodies.clear();
+    for (Slot* s : w.slots)
+        if (s->inWorld && s->bodyOwner) w.underBodies.push_back(s);
     w.found.clear();
-    btBroadphasePairArray& pairs = w.world.getPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        btBroadphaseProxy* pa = pairs[i].m_pProxy0;
-        btBroadphaseProxy* pb = pairs[i].m_pProxy1;
-        // the broadphase drops pairs that came apart a few at a time
-        if (!TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax)) continue;
-        Slot* a = &SlotOf(pa);
-        Slot* b = &SlotOf(pb);
-        if (!w.Overlap(*a, *b)) continue;
+    auto test = [&w](Slot* a, Slot* b) {
+        if (!MayTouch(*a, *b) || !w.Overlap(*a, *b)) return;
         if (b->volume->creationIndex() < a->volume->creationIndex()) std::swap(a, b);
         w.found.push_back({{a->volume->creationIndex(), b->volume->creationIndex()}, a->volume, b->volume});
-    }
+    };
+    for (Slot* a : w.underBodies)
+        for (Slot* b : w.slots)
+            if (b->inWorld && (!b->bodyOwner || a->volume->creationIndex() < b->volume->creationIndex())) test(a, b);
     std::sort(w.found.begin(), w.found.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
 
     w.next.clear();

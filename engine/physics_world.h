@@ -1,6 +1,6 @@
 #pragma once
 // The contact world: finds which contact volumes overlap after each fixed
-// step (through Bullet's collision world) and reports begins and stays. The
+// step (exact tests on Bullet's shapes) and reports begins and stays. The
 // engine delivers them after the step; physics never calls game code.
 
 #include <memory>

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -513,7 +514,13 @@ bool SavedStore::StringEquals(std::string_view key, std::string_view text) const
     return held ? *held == text : text.empty();
 }
 
+uint64_t SavedStore::NextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void SavedStore::Queue(std::string_view key, std::optional<Value> value) {
+    revision_ = NextRevision();
     auto it = pending_.find(key);
     if (it == pending_.end())
         pending_.emplace(std::string(key), std::move(value));

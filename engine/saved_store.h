@@ -80,6 +80,10 @@ public:
     std::map<std::string, Value> values() const { return {values_.entries().begin(), values_.entries().end()}; }
     // Keys changed since the last commit (a write of the current value is none).
     size_t pendingWrites() const { return pending_.size(); }
+    // Taken anew at every change of a value; no two states of any stores in
+    // the process share one. A reader may keep what it worked out from the
+    // values for as long as the revision it read them at is the current one.
+    uint64_t revision() const { return revision_; }
 
     // Writes this frame's changes and the queued frame work in one
     // transaction (called once per frame). Nothing to write: no transaction.
@@ -122,6 +126,7 @@ private:
     struct Backend;
     class DiskSync;
     ValueMap values_;
+    uint64_t revision_ = NextRevision();
     std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: delete
     std::vector<Work> frameWork_;
     std::unique_ptr<Backend> backend_;
@@ -130,6 +135,8 @@ private:
     std::string recoveryMessage_;
     std::vector<std::string> notes_;
 
+    static uint64_t NextRevision();
+    // Every change of a value after the store is opened goes through here.
     void Queue(std::string_view key, std::optional<Value> value);
     void OpenFile();
     void OpenInMemory();

@@ -10,8 +10,30 @@
 namespace keys {
 
 std::string World() { return vt::Store().GetString(kWorld); }
-bool IsWorld1() { return vt::Store().StringEquals(kWorld, kWorld1); }
-bool IsWorld2() { return vt::Store().StringEquals(kWorld, kWorld2); }
+
+namespace {
+// The chosen world is asked for several times a frame and changes only at a
+// choice of world: the answers are kept for the store's revision.
+struct ChosenWorld {
+    uint64_t revision = 0;  // no store has revision 0
+    bool world1 = false;
+    bool world2 = false;
+};
+
+const ChosenWorld& Chosen() {
+    static ChosenWorld kept;
+    const vt::SavedStore& store = vt::Store();
+    if (kept.revision != store.revision()) {
+        kept.world1 = store.StringEquals(kWorld, kWorld1);
+        kept.world2 = store.StringEquals(kWorld, kWorld2);
+        kept.revision = store.revision();
+    }
+    return kept;
+}
+}  // namespace
+
+bool IsWorld1() { return Chosen().world1; }
+bool IsWorld2() { return Chosen().world2; }
 
 const char* ForWorld(const char* world1Key, const char* world2Key) { return IsWorld1() ? world1Key : world2Key; }
 

@@ -12,8 +12,21 @@ constexpr size_t kFirstBlockBytes = 8 * 1024;
 constexpr size_t kLargestBlockBytes = 512 * 1024;
 }  // namespace
 
+namespace {
+bool SameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+}
+}  // namespace
+
 const JsonNode* JsonNode::Find(std::string_view key) const {
     std::span<const JsonMember> m = members();
+    // the content's objects hold a few members each: their keys' lengths
+    // mostly tell them apart, cheaper than ordering them
+    if (m.size() <= 16) {
+        for (const JsonMember& member : m)
+            if (SameKey(member.key, key)) return &member.value;
+        return nullptr;
+    }
     auto it = std::lower_bound(m.begin(), m.end(), key,
                                [](const JsonMember& a, std::string_view k) { return a.key < k; });
     return it != m.end() && it->key == key ? &it->value : nullptr;
@@ -69,22 +82,15 @@ std::string JsonNode::Dump() const { return ToJson().dump(); }
 JsonNodes::JsonNodes() = default;
 JsonNodes::~JsonNodes() = default;
 
-void* JsonNodes::Allocate(size_t bytes, size_t align) {
-    size_t pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
-    if (!next_ || pad + bytes > left_) {
-        size_t grown = blocks_.empty() ? kFirstBlockBytes : std::min(kLargestBlockBytes, 2 * lastBlock_);
-        size_t size = std::max(grown, bytes + align);
-        lastBlock_ = grown;
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        bytes_ += size;
-        next_ = blocks_.back().get();
-        left_ = size;
-        pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
-    }
-    std::byte* p = next_ + pad;
-    next_ = p + bytes;
-    left_ -= pad + bytes;
-    return p;
+void* JsonNodes::AllocateInNewBlock(size_t bytes, size_t align) {
+    size_t grown = blocks_.empty() ? kFirstBlockBytes : std::min(kLargestBlockBytes, 2 * lastBlock_);
+    size_t size = std::max(grown, bytes + align);
+    lastBlock_ = grown;
+    blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
+    bytes_ += size;
+    next_ = blocks_.back().get();
+    left_ = size;
+    return Allocate(bytes, align);
 }
 
 JsonNode* JsonNodes::NewNodes(size_t n) {
@@ -143,12 +149,22 @@ void JsonNodes::SetArray(JsonNode& n, const JsonNode* items, size_t count) {
 
 void JsonNodes::SetObject(JsonNode& n, JsonMember* members, size_t count) {
     auto byKey = [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; };
-    // a file's keys mostly come in order already
-    if (!std::is_sorted(members, members + count, byKey)) std::stable_sort(members, members + count, byKey);
+    // a few members each, mostly in order already: sorted by insertion (stable)
+    if (count <= 16) {
+        for (size_t i = 1; i < count; ++i) {
+            if (!byKey(members[i], members[i - 1])) continue;
+            JsonMember moving = members[i];
+            size_t j = i;
+            for (; j > 0 && byKey(moving, members[j - 1]); --j) members[j] = members[j - 1];
+            members[j] = moving;
+        }
+    } else if (!std::is_sorted(members, members + count, byKey)) {
+        std::stable_sort(members, members + count, byKey);
+    }
     // of a repeated key the last one stays (stable sorting keeps them in the text's order)
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        if (kept > 0 && members[kept - 1].key == members[i].key)
+        if (kept > 0 && SameKey(members[kept - 1].key, members[i].key))
             members[kept - 1] = members[i];
         else
             members[kept++] = members[i];

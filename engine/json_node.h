@@ -120,7 +120,15 @@ public:
     size_t bytes() const { return bytes_; }
 
 private:
-    void* Allocate(size_t bytes, size_t align);
+    void* Allocate(size_t bytes, size_t align) {
+        size_t pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
+        if (!next_ || pad + bytes > left_) return AllocateInNewBlock(bytes, align);
+        std::byte* p = next_ + pad;
+        next_ = p + bytes;
+        left_ -= pad + bytes;
+        return p;
+    }
+    void* AllocateInNewBlock(size_t bytes, size_t align);
     void Copy(const nlohmann::json& from, JsonNode& to);
 
     std::vector<std::unique_ptr<std::byte[]>> blocks_;

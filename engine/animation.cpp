@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/animator.h"
@@ -95,6 +96,8 @@ void RestoreRest(Animator& a, const AnimationClip& clip) {
     ApplyClip(a, clip, neutral);
 }
 
+bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
 struct PartPose {
     Vec3 euler{0};
     Vec3 offset{0};
@@ -185,11 +188,18 @@ void PoseCharacter(Animator& a) {
 
     FindParts(a, kParts, Count);
     for (int i = 0; i < Count; ++i) {
-        const Animator::Part& p = a.parts[static_cast<size_t>(i)];
+        Animator::Part& p = a.parts[static_cast<size_t>(i)];
         Object* part = p.object.get();
         if (!part) continue;
+        // most parts hold still in most poses: the same pose gives the same bits
+        if (part->transformStamp() == p.posedStamp && SameBits(pose[i].euler, p.posedEuler) &&
+            SameBits(pose[i].offset, p.posedOffset))
+            continue;
         part->SetLocalPosition(p.restPosition + pose[i].offset);
         part->SetLocalRotation(p.restRotation * FromEuler(pose[i].euler));
+        p.posedEuler = pose[i].euler;
+        p.posedOffset = pose[i].offset;
+        p.posedStamp = part->transformStamp();
     }
 }
 

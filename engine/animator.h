@@ -92,6 +92,11 @@ public:
         ObjectRef object;
         Vec3 restPosition{0};
         Quat restRotation{1, 0, 0, 0};
+        // The pose last given and the part's transform stamp right after:
+        // while both are the same, the part already stands in that pose.
+        Vec3 posedEuler{0};
+        Vec3 posedOffset{0};
+        uint64_t posedStamp = ~uint64_t{0};  // never posed
     };
     std::vector<Part> parts;
     bool runningLastFrame = false;

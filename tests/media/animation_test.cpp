@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <map>
+
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -165,6 +169,64 @@ TEST(CharacterGraph, TheCelebrationMovesWhileTheFinishSetsItEveryFrame) {
     EXPECT_GT(highest - lowest, 0.2f) << "the figure hops";
     float raised = std::abs(WrapAngle(arm->LocalEulerAngles().z + 180) - 180);
     EXPECT_GT(raised, 110.0f) << "the arm is up, not out in a T";
+}
+
+// A part left where the last pose put it is not posed again; anything else
+// that moves it between frames must not outlast the next pose. Two figures
+// run side by side, one of them disturbed: after every frame their parts
+// stand exactly alike.
+TEST(CharacterGraph, APartMovedBetweenFramesIsPosedAgain) {
+    static const char* kParts[] = {"Rig", "Body", "Head", "ArmL", "ArmR", "LegL", "LegR"};
+    struct Figure {
+        Engine engine;
+        Animator* animator = nullptr;
+        std::map<std::string, Object*> parts;
+        Figure() {
+            Object* root = engine.CreateObject("Player");
+            for (const char* name : kParts) {
+                Object* part = engine.CreateObject(name);
+                part->SetParent(std::string(name) == "Rig" ? root : parts["Rig"], false);
+                part->SetLocalPosition({0.1f, 0.5f, -0.2f});
+                part->SetLocalRotation(FromEuler({5, 10, 0}));
+                parts[name] = part;
+            }
+            animator = root->Add<Animator>();
+            animator->graph = "character";
+        }
+    };
+    Figure plain, disturbed;
+    struct Step {
+        const char* what;
+        std::function<void(Figure&)> act;  // on both figures
+        std::function<void(Figure&)> disturb;  // on the disturbed one only
+    } steps[] = {
+        {"standing", [](Figure&) {}, [](Figure&) {}},
+        {"a still part turned", [](Figure&) {}, [](Figure& f) { f.parts["Head"]->SetLocalRotation(FromEuler({0, 90, 0})); }},
+        {"a still part moved", [](Figure&) {}, [](Figure& f) { f.parts["ArmL"]->SetLocalPosition({3, 0, 0}); }},
+        {"running", [](Figure& f) { f.animator->SetBool("run", true); }, [](Figure&) {}},
+        {"running, a still part turned", [](Figure&) {},
+         [](Figure& f) { f.parts["Body"]->SetLocalEulerAngles({0, 0, 45}); }},
+        {"running, a still part scaled", [](Figure&) {}, [](Figure& f) { f.parts["Head"]->SetLocalScale({2, 2, 2}); }},
+        {"running, a still part placed in world space", [](Figure&) {},
+         [](Figure& f) { f.parts["Head"]->SetPosition({4, 4, 4}); }},
+        {"falling", [](Figure& f) { f.animator->SetBool("fall", true); }, [](Figure&) {}},
+        {"fallen, the rig turned", [](Figure&) {}, [](Figure& f) { f.parts["Rig"]->SetLocalRotation(Quat(1, 0, 0, 0)); }},
+    };
+    for (const Step& s : steps) {
+        s.act(plain);
+        s.act(disturbed);
+        s.disturb(disturbed);
+        for (int frame = 0; frame < 40; ++frame) {
+            plain.engine.RunFrame(1.0 / 60);
+            disturbed.engine.RunFrame(1.0 / 60);
+            for (const char* name : kParts) {
+                Vec3 pa = plain.parts[name]->localPosition(), pb = disturbed.parts[name]->localPosition();
+                Quat ra = plain.parts[name]->localRotation(), rb = disturbed.parts[name]->localRotation();
+                ASSERT_EQ(std::memcmp(&pa, &pb, sizeof(Vec3)), 0) << s.what << ", frame " << frame << ", " << name;
+                ASSERT_EQ(std::memcmp(&ra, &rb, sizeof(Quat)), 0) << s.what << ", frame " << frame << ", " << name;
+            }
+        }
+    }
 }
 
 }  // namespace

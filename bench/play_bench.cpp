@@ -109,50 +109,65 @@ BENCHMARK(BM_RealPlayFrame)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 
-// A run frame of world 1's first level on a fresh engine (one scene load) and
-// on one after 2,000 loads of the play screen (retries), with consent to
-// advertising given and the events streamed to nowhere, as the runner does.
-// The two are measured in pairs, one right after the other, several rounds
-// in one process: a shared machine's load moves over seconds, so two sides
-// measured far apart differ by more than any growth. The growth is the median
-// of the rounds' aged/fresh ratios; each side's figure is the median of its
-// batches of frames.
+// A run frame of world 1's first level on an engine after 2,000 loads of
+// the play screen (retries) against one on a fresh engine (one load), with
+// consent to advertising given and the events streamed to nowhere, as the
+// runner does. A shared machine's load moves over seconds, so the two are
+// measured in alternating batches: the aged engine stays; a fresh engine is
+// opened beside it for each of its batches and closed again (the newer
+// engine is the current one while it lives). The growth is the median of the
+// batch pairs' ratios.
 constexpr int kAgedLoads = 2000;
-constexpr int kRounds = 7;
-constexpr int kBatches = 15;
-constexpr int kBatchFrames = 300;  // the run's normal-speed stretch, then back to its start
+constexpr int kRounds = 41;
+constexpr int kWarmFrames = 30;
+constexpr int kBatchFrames = 270;  // with the warm frames, the run's normal-speed stretch; then back to its start
 
-// Microseconds per run frame of `loads` loads: the median of the batches.
-double RunFrameMicroseconds(int loads) {
-    auto e = OpenLevel({1, 0});
-    e->events().StreamTo(nullptr);
-    keys::SetMarker(keys::kPersonalizedAds);
-    for (int i = 1; i < loads; ++i) {
-        e->LoadScene("benchmark");
-        e->RunFrame();
+class Run {
+public:
+    explicit Run(int loads) : e_(OpenLevel({1, 0})) {
+        e_->events().StreamTo(nullptr);
+        keys::SetMarker(keys::kPersonalizedAds);
+        for (int i = 1; i < loads; ++i) {
+            e_->LoadScene("benchmark");
+            e_->RunFrame();
+        }
+        for (int f = 1; f < kPressFrame; ++f) e_->RunFrame();
+        m_ = e_->FindFirst<Manager>();
+        e_->Post({vt::PlatformEvent::Kind::PrimaryPress});
+        while (!m_->logic.moveCondition) e_->RunFrame();
+        start_ = m_->playerTransform->Position();
+        Batch();  // every timed batch starts from the run's start after one before it
     }
-    for (int f = 1; f < kPressFrame; ++f) e->RunFrame();
-    Manager* m = e->FindFirst<Manager>();
-    e->Post({vt::PlatformEvent::Kind::PrimaryPress});
-    while (!m->logic.moveCondition) e->RunFrame();
-    vt::Vec3 start = m->playerTransform->Position();
-    std::vector<double> batches;
-    for (int b = 0; b < kBatches; ++b) {
+    // Microseconds per frame of one batch, after a few frames untimed that
+    // bring this engine's memory back into the caches.
+    double Batch() {
+        for (int f = 0; f < kWarmFrames; ++f) e_->RunFrame();
         auto t0 = Clock::now();
-        for (int f = 0; f < kBatchFrames; ++f) e->RunFrame();
-        batches.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kBatchFrames);
-        m->playerTransform->SetPosition(start);
+        for (int f = 0; f < kBatchFrames; ++f) e_->RunFrame();
+        double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kBatchFrames;
+        m_->playerTransform->SetPosition(start_);
+        return us;
     }
-    return Median(batches);
-}
+    int64_t loads() const { return e_->sceneLoads(); }
+
+private:
+    std::unique_ptr<vt::Engine> e_;
+    Manager* m_ = nullptr;
+    vt::Vec3 start_;
+};
 
 void BM_RunFrameAfterSceneLoads(benchmark::State& state) {
     HeadlessPlatform();
     std::vector<double> fresh, aged, ratios;
+    int64_t loads = 0;
     for (auto _ : state) {
+        Run old(kAgedLoads);
+        loads = old.loads();
         for (int r = 0; r < kRounds; ++r) {
-            fresh.push_back(RunFrameMicroseconds(1));
-            aged.push_back(RunFrameMicroseconds(kAgedLoads));
+            // either side first in turn
+            if (r % 2) fresh.push_back(Run(1).Batch());
+            aged.push_back(old.Batch());
+            if (r % 2 == 0) fresh.push_back(Run(1).Batch());
             ratios.push_back(aged.back() / fresh.back());
         }
     }
@@ -162,7 +177,7 @@ void BM_RunFrameAfterSceneLoads(benchmark::State& state) {
     state.counters["growth_min_pct"] = 100 * (*std::min_element(aged.begin(), aged.end()) /
                                                   *std::min_element(fresh.begin(), fresh.end()) -
                                               1);
-    state.counters["loads"] = kAgedLoads;
+    state.counters["loads"] = static_cast<double>(loads);
 }
 BENCHMARK(BM_RunFrameAfterSceneLoads)->Unit(benchmark::kSecond)->Iterations(1);
 

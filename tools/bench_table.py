@@ -7,7 +7,7 @@ same run, side by side).
 
 Each line: the budget, the figure (median of the repetitions, then the
 minimum; for a rate the best; for the growth over loads the median of the
-fresh/aged pairs' ratios, then the ratio of the two sides' minimums), and
+aged/fresh batch pairs' ratios, then the ratio of the two sides' minimums), and
 "ok" or "OVER". Exits 1 when a budget is over.
 """
 
@@ -53,8 +53,8 @@ def main():
     over = False
     for label, bench, source, limit, unit, kind in BUDGETS:
         if source[0] == "growth":
-            # fresh and aged engines measured in pairs in one run: the median
-            # of the pairs' ratios, then the ratio of the two sides' minimums
+            # aged and fresh engines measured in alternating batches: the
+            # median of the pairs' ratios, then the ratio of the sides' minimums
             runs = [b for b in benchmarks if b["name"].startswith(bench) and "growth_pct" in b]
             figures = [runs[0]["growth_pct"], runs[0].get("growth_min_pct")] if runs else [None, None]
             detail = f" ({runs[0]['fresh_us']:.2f} -> {runs[0]['aged_us']:.2f} us)" if runs else ""

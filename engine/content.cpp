@@ -39,7 +39,7 @@ ObjectKey KeyOf(std::string_view k) {
 // Runs once per object of every file at start-up: the object's label and the
 // text of a message are made only when there is an error to report.
 void CheckObjectShape(const JsonNode& o, const std::string& file, std::vector<std::string>& errors,
-                      std::set<std::string, std::less<>>& ids, bool idRequired) {
+                      std::unordered_set<std::string_view>& ids, bool idRequired) {
     if (!o.IsObject()) {
         errors.push_back(file + ": expected an object, got " + o.TypeName());
         return;
@@ -156,7 +156,7 @@ void Content::AddParts(const std::string& file, const JsonNode& doc, bool withAs
                 CheckObjectShape(item, file, errors, sceneIds, false);
                 sceneObjects.push_back({file, &item});
             } else if (k == "templates") {
-                std::set<std::string, std::less<>> localIds;
+                std::unordered_set<std::string_view> localIds;
                 CheckObjectShape(item, file, errors, localIds, true);
                 std::optional<std::string_view> idText = item.IsObject() ? item.FindString("id") : std::nullopt;
                 if (!idText) continue;

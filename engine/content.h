@@ -12,6 +12,8 @@
 
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -75,7 +77,7 @@ public:
     // keep the assets they point at when the content is replaced.
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
     std::string dir;
-    std::set<std::string, std::less<>> sceneIds;  // ids of scene objects, unique across files
+    std::unordered_set<std::string_view> sceneIds;  // ids of scene objects (in `nodes`), unique across files
     // The checked content's object trees, built by the check (Engine::ReadCheckedContent).
     std::shared_ptr<const PrebuiltTrees> trees;
 

@@ -49,6 +49,11 @@ public:
     std::vector<std::string> errors;
 };
 
+// The keys of an object of a scene file, told apart by length first (the
+// check and the building read every object's keys at start-up).
+enum class ObjectKey { Unknown, Id, Name, Tag, Active, Position, Rotation, Scale, Components, Children };
+ObjectKey ObjectKeyOf(std::string_view key);
+
 // levels/bands.json: the level analyser's bands, not read as content.
 inline constexpr const char* kLevelBandsFile = "bands.json";
 
@@ -64,7 +69,12 @@ public:
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     // Reads DIR/scene/*.json and DIR/levels/*.json (sorted by name; not
-    // levels/bands.json). Checks
+    // The keys of an object of a scene file, told apart by length first (the
+// check and the building read every object's keys at start-up).
+enum class ObjectKey { Unknown, Id, Name, Tag, Active, Position, Rotation, Scale, Components, Children };
+ObjectKey ObjectKeyOf(std::string_view key);
+
+// levels/bands.json). Checks
     // the file structure; field values are checked when the engine builds
     // them. Throws ContentError.
     static std::shared_ptr<Content> Read(const std::string& dir);

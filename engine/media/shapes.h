@@ -17,7 +17,6 @@ namespace vt::media {
 struct Vertex {
     Vec3 position;
     Vec3 normal;
-    Vec2 uv;
 };
 
 struct MeshData {

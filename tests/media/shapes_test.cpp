@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/media/shapes.h"
 
@@ -105,6 +106,28 @@ TEST(Shapes, EveryFaceWindsTheWayItsNormalsPoint) {
     }
 }
 
+// Every triangle and every corner costs the vertex stage whether it shows or
+// not: a lathe's rows at a pole must not leave triangles of no area, nor its
+// seam and poles corners repeated with the same place and normal.
+TEST(Shapes, NoTriangleWithoutAreaAndNoCornerTwice) {
+    std::vector<std::pair<std::string, MeshData>> meshes;
+    for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse}) {
+        std::string at = " detail " + std::to_string(static_cast<int>(detail));
+        for (const Case& c : kSolids) meshes.emplace_back(c.name + at, BuildShape(c.shape, detail));
+        meshes.emplace_back("Dome" + at, BuildDome(detail));
+    }
+    for (const auto& [name, m] : meshes) {
+        SCOPED_TRACE(name);
+        int flat = 0;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+            if (Degenerate(m, t)) ++flat;
+        EXPECT_EQ(flat, 0) << "triangles without area";
+        std::set<std::pair<Key, Key>> corners;
+        for (const vt::media::Vertex& v : m.vertices)
+            EXPECT_TRUE(corners.insert({At(v.position), At(v.normal)}).second) << "a corner repeated";
+    }
+}
+
 TEST(Shapes, VolumesMatchTheContactSizes) {
     // a face flipped inward would take its share away from the enclosed volume
     const double pi = 3.14159265358979;
@@ -151,7 +174,7 @@ TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
         // only the rim's edges are unmatched; closing it with a flat cap leaves none
         MeshData closed = m;
         auto centre = static_cast<uint32_t>(closed.vertices.size());
-        closed.vertices.push_back({Vec3(0), Vec3(0, -1, 0), {0, 0}});
+        closed.vertices.push_back({Vec3(0), Vec3(0, -1, 0)});
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
             for (int k = 0; k < 3; ++k) {
                 uint32_t a = m.indices[t + k], b = m.indices[t + (k + 1) % 3];

@@ -274,13 +274,25 @@ MeshData Tidy(const MeshData& m) {
     return out;
 }
 
-// Facets around and from pole to pole of the round shapes at each detail.
-int SegmentsAt(Detail detail) { return detail == Detail::Coarse ? 10 : detail == Detail::Medium ? 16 : 24; }
-int RingsAt(Detail detail) { return detail == Detail::Coarse ? 6 : detail == Detail::Medium ? 10 : 16; }
+// The facets of the round shapes at each detail: around, from pole to pole,
+// a dome's rings from its pole to its rim, and a torus's around and about
+// its tube. A dome is seen from its pole, so its rings only shade: the
+// outline is its rim.
+struct Facets {
+    int segments, rings, domeRings, torusAround, torusSides;
+};
+constexpr Facets kFacets[kDetailCount] = {
+    {24, 16, 8, 24, 10},  // fine: large, lit per pixel; a dome's rings also place its depth
+    {16, 10, 3, 16, 8},   // medium and coarser: small, lit per vertex, which three rings shade as smoothly
+    {10, 6, 3, 12, 6},    // coarse
+    {8, 4, 2, 8, 4},      // tiny
+};
+const Facets& FacetsAt(Detail detail) { return kFacets[static_cast<int>(detail)]; }
 
 MeshData Shape(MeshRenderer::Shape shape, Detail detail) {
     using S = MeshRenderer::Shape;
-    int segments = SegmentsAt(detail), rings = RingsAt(detail);
+    const Facets& f = FacetsAt(detail);
+    int segments = f.segments, rings = f.rings;
     switch (shape) {
         case S::Box: return Box();
         case S::Sphere: return Sphere(0.5f, 0, rings, segments);
@@ -309,19 +321,30 @@ MeshData Shape(MeshRenderer::Shape shape, Detail detail) {
         case S::Spike: return Spike();
         case S::AxeBlade: return AxeBlade();
         case S::Star: return Star();
-        case S::Torus:
-            return detail == Detail::Coarse ? Torus(12, 6) : detail == Detail::Medium ? Torus(16, 8) : Torus(24, 10);
+        case S::Torus: return Torus(f.torusAround, f.torusSides);
     }
     return Box();
 }
 
 }  // namespace
 
+Detail DetailForRadius(float pixels) {
+    // a polygon of n sides strays r (1 - cos(pi / n)) from its circle
+    for (int d = kDetailCount - 1; d > 0; --d)
+        if (pixels * (1 - std::cos(kPi / static_cast<float>(kFacets[d].segments))) < kOutlineStrayPixels)
+            return static_cast<Detail>(d);
+    return Detail::Fine;
+}
+
+bool IsRound(MeshRenderer::Shape shape) {
+    using S = MeshRenderer::Shape;
+    return shape == S::Sphere || shape == S::Capsule || shape == S::Cylinder || shape == S::Cone || shape == S::Torus;
+}
+
 MeshData BuildShape(MeshRenderer::Shape shape, Detail detail) { return Tidy(FacingOut(Shape(shape, detail))); }
 
 MeshData BuildDome(Detail detail) {
-    // the sphere's facets at the same steps: its segments around, half its rings
-    int segments = SegmentsAt(detail), rings = RingsAt(detail) / 2;
+    int segments = FacetsAt(detail).segments, rings = FacetsAt(detail).domeRings;
     MeshData m;
     m.vertices.push_back({{0, 0.5f, 0}, {0, 1, 0}});
     for (int r = 1; r <= rings; ++r) {

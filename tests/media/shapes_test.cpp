@@ -80,7 +80,7 @@ double SignedVolume(const MeshData& m) {
 
 TEST(Shapes, EverySolidIsClosedAndWoundOutward) {
     for (const Case& c : kSolids)
-        for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse}) {
+        for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse, Detail::Tiny}) {
             SCOPED_TRACE(std::string(c.name) + " detail " + std::to_string(static_cast<int>(detail)));
             MeshData m = BuildShape(c.shape, detail);
             ASSERT_FALSE(m.indices.empty());
@@ -111,7 +111,7 @@ TEST(Shapes, EveryFaceWindsTheWayItsNormalsPoint) {
 // seam and poles corners repeated with the same place and normal.
 TEST(Shapes, NoTriangleWithoutAreaAndNoCornerTwice) {
     std::vector<std::pair<std::string, MeshData>> meshes;
-    for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse}) {
+    for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse, Detail::Tiny}) {
         std::string at = " detail " + std::to_string(static_cast<int>(detail));
         for (const Case& c : kSolids) meshes.emplace_back(c.name + at, BuildShape(c.shape, detail));
         meshes.emplace_back("Dome" + at, BuildDome(detail));
@@ -126,6 +126,15 @@ TEST(Shapes, NoTriangleWithoutAreaAndNoCornerTwice) {
         for (const vt::media::Vertex& v : m.vertices)
             EXPECT_TRUE(corners.insert({At(v.position), At(v.normal)}).second) << "a corner repeated";
     }
+}
+
+// A round shape is drawn with the fewest facets whose outline stays within
+// kOutlineStrayPixels of the circle at its size on the screen.
+TEST(Shapes, TheDetailForASizeIsTheCoarsestThatKeepsTheOutline) {
+    const std::pair<float, Detail> kSizes[] = {{0, Detail::Tiny},       {4, Detail::Tiny},    {9.5f, Detail::Tiny},
+                                               {10.5f, Detail::Coarse}, {15, Detail::Coarse}, {16, Detail::Medium},
+                                               {38, Detail::Medium},    {40, Detail::Fine},   {400, Detail::Fine}};
+    for (const auto& [pixels, detail] : kSizes) EXPECT_EQ(vt::media::DetailForRadius(pixels), detail) << pixels << " px";
 }
 
 TEST(Shapes, VolumesMatchTheContactSizes) {
@@ -158,7 +167,8 @@ TEST(Shapes, ThePlaneIsOneQuadFacingUp) {
 // outward) at every detail, with as many rim points as the sphere has
 // segments, and DomeTurn must turn its pole onto the eye without mirroring.
 TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
-    const std::pair<Detail, int> kRims[] = {{Detail::Fine, 24}, {Detail::Medium, 16}, {Detail::Coarse, 10}};
+    const std::pair<Detail, int> kRims[] = {
+        {Detail::Fine, 24}, {Detail::Medium, 16}, {Detail::Coarse, 10}, {Detail::Tiny, 8}};
     for (const auto& [detail, segments] : kRims) {
         SCOPED_TRACE(static_cast<int>(detail));
         MeshData m = BuildDome(detail);
@@ -184,7 +194,7 @@ TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
         EXPECT_EQ(UnmatchedEdges(closed), 0);
         // a facet inside the sphere at most; negative when the faces wind inward
         double half = 3.14159265 / 12;
-        EXPECT_GT(SignedVolume(closed), half * 0.8);
+        EXPECT_GT(SignedVolume(closed), half * 0.6);
         EXPECT_LT(SignedVolume(closed), half);
     }
     for (Vec3 eye : {Vec3(0, 0, 5), Vec3(0, -3, 0), Vec3(0, 2, 0), Vec3(1, 0.2f, -0.3f), Vec3(-2, 7, 1)}) {

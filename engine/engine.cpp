@@ -274,6 +274,16 @@ std::vector<Behaviour*> Engine::OrderedBehaviours() const {
 
 void Engine::InsertBehaviour(Behaviour* b) { newBehaviours_.push_back(b); }
 
+void Engine::NoteBehaviourHooks() {
+    behaviourHooks_.resize(behaviours_.size());
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        const ClassInfo& c = behaviours_[i]->classInfo();
+        behaviourHooks_[i] = static_cast<uint8_t>((c.hasOnFrame ? kFrameHook : 0) |
+                                                  (c.hasOnAfterFrame ? kAfterFrameHook : 0) |
+                                                  (c.hasOnPhysics ? kPhysicsHook : 0));
+    }
+}
+
 namespace {
 bool Ticks(const Behaviour* b) {
     return b->firstFrameDone() && !b->object().destroyPending() && b->IsActiveAndEnabled();
@@ -286,6 +296,7 @@ void Engine::RunFirstFrameSteps() {
         if (!newBehaviours_.empty()) {
             behaviours_ = OrderedBehaviours();
             newBehaviours_.clear();
+            NoteBehaviourHooks();
         }
         bool any = false;
         size_t count = behaviours_.size();
@@ -309,7 +320,7 @@ void Engine::RunPhysics() {
         time_.inPhysicsStep = true;
         size_t count = behaviours_.size();
         for (size_t i = 0; i < count; ++i)
-            if (Ticks(behaviours_[i])) behaviours_[i]->OnPhysics();
+            if ((behaviourHooks_[i] & kPhysicsHook) && Ticks(behaviours_[i])) behaviours_[i]->OnPhysics();
         contactEvents_.clear();
         physics_->Step(static_cast<float>(time_.fixedDt), contactEvents_);
         for (const ContactEvent& ev : contactEvents_) {
@@ -332,13 +343,13 @@ void Engine::RunPhysics() {
 void Engine::RunFrameTicks() {
     size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i)
-        if (Ticks(behaviours_[i])) behaviours_[i]->OnFrame();
+        if ((behaviourHooks_[i] & kFrameHook) && Ticks(behaviours_[i])) behaviours_[i]->OnFrame();
 }
 
 void Engine::RunAfterFrameTicks() {
     size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i)
-        if (Ticks(behaviours_[i])) behaviours_[i]->OnAfterFrame();
+        if ((behaviourHooks_[i] & kAfterFrameHook) && Ticks(behaviours_[i])) behaviours_[i]->OnAfterFrame();
 }
 
 // --- sequences ------------------------------------------------------------------
@@ -722,6 +733,7 @@ void Engine::SweepDestroyed(bool sceneGoes) {
     }
     auto gone = [](Behaviour* b) { return b->object().destroyPending(); };
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+    NoteBehaviourHooks();
     newBehaviours_.erase(std::remove_if(newBehaviours_.begin(), newBehaviours_.end(), gone), newBehaviours_.end());
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(), [](Object* o) { return o->destroyPending_; }),
                  roots_.end());

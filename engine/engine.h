@@ -277,6 +277,8 @@ private:
     void Resume(SequenceSlot& slot);
     void InsertBehaviour(Behaviour* b);
     std::vector<Behaviour*> OrderedBehaviours() const;
+    // behaviours_ changed: takes each one's hooks again.
+    void NoteBehaviourHooks();
 
     EngineConfig config_;
     std::shared_ptr<const Content> content_;
@@ -300,6 +302,9 @@ private:
     std::shared_ptr<const PrebuiltTrees> sceneIdSlotsOf_;  // the trees those are for
     CloneContext sceneCopies_;  // a scene load's; kept so that its room is kept
     std::vector<Behaviour*> behaviours_;  // sorted by (execution order, creation)
+    enum HookBits : uint8_t { kFrameHook = 1, kAfterFrameHook = 2, kPhysicsHook = 4 };
+    // Which hooks of behaviours_[i] have bodies, read without touching the behaviour.
+    std::vector<uint8_t> behaviourHooks_;
     std::vector<Behaviour*> newBehaviours_;
     std::deque<SequenceSlot> sequences_;
     std::deque<PlatformEvent> pendingEvents_;

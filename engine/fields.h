@@ -349,6 +349,11 @@ struct ClassInfo {
     int executionOrder = 0;
     bool isBehaviour = false;
     bool isAsset = false;
+    // The per-frame hooks a behaviour class gives a body of its own: the
+    // frame's steps pass over behaviours that would only run the empty one.
+    bool hasOnFrame = false;
+    bool hasOnAfterFrame = false;
+    bool hasOnPhysics = false;
     size_t index = 0;  // its own number, counted from 0 as classes are built (for per-class tables)
     std::function<std::unique_ptr<Reflected>()> create;
     std::function<void*(Reflected*)> self;  // the object as its own class
@@ -471,6 +476,12 @@ const ClassInfo& BuildClass(const char* name, int order) {
     info->executionOrder = order;
     info->isBehaviour = std::is_base_of_v<Behaviour, T>;
     info->isAsset = std::is_base_of_v<Asset, T>;
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        // &T::Hook names Behaviour's own unless T or a class between declares it
+        info->hasOnFrame = !std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>;
+        info->hasOnAfterFrame = !std::is_same_v<decltype(&T::OnAfterFrame), void (Behaviour::*)()>;
+        info->hasOnPhysics = !std::is_same_v<decltype(&T::OnPhysics), void (Behaviour::*)()>;
+    }
     info->create = [] { return std::unique_ptr<Reflected>(new T()); };
     info->self = [](Reflected* r) { return static_cast<void*>(static_cast<T*>(r)); };
     FieldTable<T> table(info->fields, info);

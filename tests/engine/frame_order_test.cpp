@@ -338,6 +338,131 @@ TEST_F(FrameOrder, KeptAliveObjectsOutliveTheLoadWithTheirValues) {
     EXPECT_EQ(keeper->children(), std::vector<Object*>{child});
 }
 
+// Behaviours with some of the ticking hooks and not others: the frame steps
+// pass over a behaviour whose class has no body for a hook, and must still
+// reach every one that has, through its own class or a base.
+class HookProbe : public Behaviour {
+    VT_CLASS(HookProbe)
+public:
+    std::string label;
+    static void DescribeFields(FieldTable<HookProbe>& t) { Describe(t); }
+
+protected:
+    template <class T>
+    static void Describe(FieldTable<T>& t) {
+        t.Field("label", static_cast<std::string T::*>(&HookProbe::label));
+    }
+    void Record(const char* hook) { HookLog().push_back(label + "." + hook); }
+};
+class FrameProbe : public HookProbe {
+    VT_CLASS(FrameProbe)
+public:
+    static void DescribeFields(FieldTable<FrameProbe>& t) { Describe(t); }
+    void OnFrame() override { Record("Frame"); }
+};
+class AfterFrameProbe : public HookProbe {
+    VT_CLASS(AfterFrameProbe)
+public:
+    static void DescribeFields(FieldTable<AfterFrameProbe>& t) { Describe(t); }
+    void OnAfterFrame() override { Record("AfterFrame"); }
+};
+class PhysicsProbe : public HookProbe {
+    VT_CLASS(PhysicsProbe)
+public:
+    static void DescribeFields(FieldTable<PhysicsProbe>& t) { Describe(t); }
+    void OnPhysics() override { Record("Physics"); }
+};
+class InheritedFrameProbe : public FrameProbe {
+    VT_CLASS(InheritedFrameProbe)
+public:
+    static void DescribeFields(FieldTable<InheritedFrameProbe>& t) { Describe(t); }
+};
+VT_REGISTER(HookProbe, 0)
+VT_REGISTER(FrameProbe, 0)
+VT_REGISTER(AfterFrameProbe, 0)
+VT_REGISTER(PhysicsProbe, 0)
+VT_REGISTER(InheritedFrameProbe, 0)
+
+TEST_F(FrameOrder, ClassesKnowWhichTickingHooksTheyGiveABody) {
+    struct Case {
+        const ClassInfo& cls;
+        bool frame, afterFrame, physics;
+    } cases[] = {
+        {HookProbe::StaticClass(), false, false, false},
+        {FrameProbe::StaticClass(), true, false, false},
+        {AfterFrameProbe::StaticClass(), false, true, false},
+        {PhysicsProbe::StaticClass(), false, false, true},
+        {InheritedFrameProbe::StaticClass(), true, false, false},
+        {Recorder::StaticClass(), true, true, true},
+        {LateRecorder::StaticClass(), true, true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.cls.hasOnFrame, c.frame) << c.cls.name;
+        EXPECT_EQ(c.cls.hasOnAfterFrame, c.afterFrame) << c.cls.name;
+        EXPECT_EQ(c.cls.hasOnPhysics, c.physics) << c.cls.name;
+    }
+}
+
+TEST_F(FrameOrder, EveryHookWithABodyIsCalledAsBehavioursComeAndGo) {
+    auto probe = [](const std::string& id, const std::string& type) {
+        return json{{"id", id}, {"components", {{{"type", type}, {"label", id}}}}};
+    };
+    json doc = {{"objects",
+                 {probe("q1", "HookProbe"), probe("f1", "FrameProbe"), probe("q2", "HookProbe"),
+                  probe("a1", "AfterFrameProbe"), probe("p1", "PhysicsProbe"), probe("i1", "InheritedFrameProbe"),
+                  RecorderObject("r1"), probe("q3", "HookProbe")}},
+                {"templates", {probe("clone", "PhysicsProbe"), probe("iclone", "InheritedFrameProbe")}}};
+    auto engine = MakeEngine(doc);
+    constexpr double kStep = 0.02;  // one physics step per frame
+    engine->RunFrame(kStep);
+    TakeLog();
+    const std::set<std::string> ticks = {"Physics", "Frame", "AfterFrame"};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Log expected;  // ticks of the frame after the act
+    };
+    Step steps[] = {
+        {"all in place", [] {},
+         {"p1.Physics", "r1.Physics", "f1.Frame", "i1.Frame", "r1.Frame", "a1.AfterFrame", "r1.AfterFrame"}},
+        {"the first behaviours go: the rest move down the list",
+         [&] {
+             engine->Destroy(engine->FindBySceneId("q1"));
+             engine->Destroy(engine->FindBySceneId("f1"));
+             engine->Destroy(engine->FindBySceneId("q2"));
+             engine->RunFrame(kStep);
+             TakeLog();
+         },
+         {"p1.Physics", "r1.Physics", "i1.Frame", "r1.Frame", "a1.AfterFrame", "r1.AfterFrame"}},
+        {"clones join at the end",
+         [&] {
+             engine->Clone(*engine->content().FindTemplate("clone"));
+             engine->Clone(*engine->content().FindTemplate("iclone"));
+             engine->RunFrame(kStep);
+             TakeLog();
+         },
+         {"p1.Physics", "r1.Physics", "clone.Physics", "i1.Frame", "r1.Frame", "iclone.Frame", "a1.AfterFrame",
+          "r1.AfterFrame"}},
+        {"one goes from the middle while another comes",
+         [&] {
+             engine->Destroy(engine->FindBySceneId("a1"));
+             engine->Clone(*engine->content().FindTemplate("clone"));
+             engine->RunFrame(kStep);
+             TakeLog();
+         },
+         {"p1.Physics", "r1.Physics", "clone.Physics", "clone.Physics", "i1.Frame", "r1.Frame", "iclone.Frame",
+          "r1.AfterFrame"}},
+        {"a switched-off behaviour with a body is passed over",
+         [&] { RecorderOf(*engine, "r1")->SetEnabled(false); },
+         {"p1.Physics", "clone.Physics", "clone.Physics", "i1.Frame", "iclone.Frame"}},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        engine->RunFrame(kStep);
+        EXPECT_EQ(Hooks(TakeLog(), ticks), s.expected) << s.what;
+    }
+}
+
 // Physics steps on scaled time: a tenth of the steps at 0.1, none at 0.
 TEST_F(FrameOrder, PhysicsStepsFollowTheTimeScale) {
     struct Case {

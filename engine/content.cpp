@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "engine/json_text.h"
@@ -35,71 +36,70 @@ ObjectKey KeyOf(std::string_view k) {
     }
 }
 
-const std::string* StringMember(const Json& o, std::string_view key) {
-    auto it = o.find(key);
-    return it != o.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
-}
-
 // Runs once per object of every file at start-up: the object's label and the
 // text of a message are made only when there is an error to report.
-void CheckObjectShape(const Json& o, const std::string& file, std::vector<std::string>& errors,
-                      std::set<std::string>& ids, bool idRequired) {
-    if (!o.is_object()) {
-        errors.push_back(file + ": expected an object, got " + JsonTypeName(o));
+void CheckObjectShape(const JsonNode& o, const std::string& file, std::vector<std::string>& errors,
+                      std::set<std::string, std::less<>>& ids, bool idRequired) {
+    if (!o.IsObject()) {
+        errors.push_back(file + ": expected an object, got " + o.TypeName());
         return;
     }
-    const std::string* id = StringMember(o, "id");
+    std::optional<std::string_view> id = o.FindString("id");
     auto where = [&] {
-        const std::string* name = StringMember(o, "name");
-        std::string label = id && !id->empty() ? *id : name ? *name : "?";
+        std::optional<std::string_view> name = o.FindString("name");
+        std::string label(id && !id->empty() ? *id : name ? *name : "?");
         return file + ": object '" + label + "': ";
     };
-    if (o.contains("id"sv) && !id) errors.push_back(where() + "field 'id': expected a string");
+    if (o.Find("id") && !id) errors.push_back(where() + "field 'id': expected a string");
     if (idRequired && (!id || id->empty())) errors.push_back(where() + "field 'id': a template needs an id");
-    if (id && !id->empty() && !ids.insert(*id).second) errors.push_back(where() + "field 'id': duplicate id");
-    for (auto& [k, v] : o.items()) {
+    if (id && !id->empty() && !ids.emplace(*id).second) errors.push_back(where() + "field 'id': duplicate id");
+    for (const JsonMember& m : o.members()) {
+        const std::string_view k = m.key;
+        const JsonNode& v = m.value;
         switch (KeyOf(k)) {
-            case ObjectKey::Unknown: errors.push_back(where() + "field '" + k + "': unknown field"); break;
+            case ObjectKey::Unknown: errors.push_back(where() + "field '" + std::string(k) + "': unknown field"); break;
             case ObjectKey::Id: break;
             case ObjectKey::Name:
             case ObjectKey::Tag:
-                if (!v.is_string())
-                    errors.push_back(where() + "field '" + k + "': expected a string, got " + JsonTypeName(v));
+                if (!v.IsString())
+                    errors.push_back(where() + "field '" + std::string(k) + "': expected a string, got " + v.TypeName());
                 break;
             case ObjectKey::Active:
-                if (!v.is_boolean()) errors.push_back(where() + "field 'active': expected a bool, got " + JsonTypeName(v));
+                if (!v.IsBool()) errors.push_back(where() + "field 'active': expected a bool, got " + v.TypeName());
                 break;
             case ObjectKey::Position:
             case ObjectKey::Rotation:
             case ObjectKey::Scale: {
-                bool ok = v.is_array() && v.size() == 3;
+                bool ok = v.IsArray() && v.size() == 3;
                 if (ok)
-                    for (auto& x : v) ok = ok && x.is_number();
-                if (!ok) errors.push_back(where() + "field '" + k + "': expected [x, y, z], got " + v.dump());
+                    for (const JsonNode& x : v.items()) ok = ok && x.IsNumber();
+                if (!ok) errors.push_back(where() + "field '" + std::string(k) + "': expected [x, y, z], got " + v.Dump());
                 break;
             }
-            case ObjectKey::Components:
-                if (!v.is_array()) {
+            case ObjectKey::Components: {
+                if (!v.IsArray()) {
                     errors.push_back(where() + "field 'components': expected a list");
                     break;
                 }
-                for (size_t i = 0; i < v.size(); ++i) {
-                    const Json& c = v[i];
-                    const std::string* type = c.is_object() ? StringMember(c, "type") : nullptr;
+                size_t i = 0;
+                for (const JsonNode& c : v.items()) {
+                    std::optional<std::string_view> type = c.IsObject() ? c.FindString("type") : std::nullopt;
                     if (!type)
                         errors.push_back(where() + "field 'components[" + std::to_string(i) +
                                          "]': expected {\"type\": CLASS, ...}");
                     else if (!ClassRegistry::Get().Find(*type))
                         errors.push_back(where() + "field 'components[" + std::to_string(i) +
-                                         "].type': unknown class '" + *type + "'");
+                                         "].type': unknown class '" + std::string(*type) + "'");
+                    ++i;
                 }
                 break;
+            }
             case ObjectKey::Children:
-                if (!v.is_array()) {
+                if (!v.IsArray()) {
                     errors.push_back(where() + "field 'children': expected a list");
                     break;
                 }
-                for (const auto& child : v) CheckObjectShape(child, file, errors, ids, false);
+                for (const JsonNode& child : v.items()) CheckObjectShape(child, file, errors, ids, false);
                 break;
         }
     }
@@ -108,46 +108,59 @@ void CheckObjectShape(const Json& o, const std::string& file, std::vector<std::s
 
 ContentError::ContentError(std::vector<std::string> e) : std::runtime_error(JoinErrors(e)), errors(std::move(e)) {}
 
-const Template* Content::FindTemplate(const std::string& id) const {
+const Template* Content::FindTemplate(std::string_view id) const {
     auto it = templates.find(id);
     return it == templates.end() ? nullptr : it->second.get();
 }
 
-Asset* Content::FindAsset(const std::string& id) const {
+Asset* Content::FindAsset(std::string_view id) const {
     auto it = assets.find(id);
     return it == assets.end() ? nullptr : it->second.get();
 }
 
-void Content::AddDocument(const std::string& file, const Json& doc, std::vector<std::string>& errors) {
-    Json copy = doc;
-    AddDocument(file, std::move(copy), errors);
+void Template::SetTree(const Json& tree) {
+    auto nodes = std::make_shared<JsonNodes>();
+    root = &nodes->Add(tree);
+    own_ = std::move(nodes);
 }
 
-void Content::AddDocument(const std::string& file, Json&& doc, std::vector<std::string>& errors) {
-    if (!doc.is_object()) {
-        errors.push_back(file + ": expected a JSON object with \"objects\", \"templates\" or \"assets\"");
+void Content::AddDocument(const std::string& file, const Json& doc, std::vector<std::string>& errors) {
+    AddDocument(file, nodes->Add(doc), errors);
+}
+
+void Content::AddDocument(const std::string& file, const JsonNode& doc, std::vector<std::string>& errors) {
+    AddParts(file, doc, true, true, errors);
+}
+
+void Content::AddParts(const std::string& file, const JsonNode& doc, bool withAssets, bool withRest,
+                       std::vector<std::string>& errors) {
+    if (!doc.IsObject()) {
+        if (withRest)
+            errors.push_back(file + ": expected a JSON object with \"objects\", \"templates\" or \"assets\"");
         return;
     }
-    for (auto& [k, v] : doc.items()) {
+    for (const JsonMember& m : doc.members()) {
+        const std::string_view k = m.key;
+        const JsonNode& v = m.value;
+        if (!(k == "assets" ? withAssets : withRest)) continue;
         if (k != "objects" && k != "templates" && k != "assets") {
-            errors.push_back(file + ": field '" + k + "': unknown field (expected objects, templates or assets)");
+            errors.push_back(file + ": field '" + std::string(k) + "': unknown field (expected objects, templates or assets)");
             continue;
         }
-        if (!v.is_array()) {
-            errors.push_back(file + ": field '" + k + "': expected a list");
+        if (!v.IsArray()) {
+            errors.push_back(file + ": field '" + std::string(k) + "': expected a list");
             continue;
         }
-        // the document's objects move into the content: a copy would double
-        // the parsed content's memory at its peak
-        for (Json& item : v) {
+        for (const JsonNode& item : v.items()) {
             if (k == "objects") {
                 CheckObjectShape(item, file, errors, sceneIds, false);
-                sceneObjects.push_back({file, std::move(item)});
+                sceneObjects.push_back({file, &item});
             } else if (k == "templates") {
-                std::set<std::string> localIds;
+                std::set<std::string, std::less<>> localIds;
                 CheckObjectShape(item, file, errors, localIds, true);
-                if (!item.is_object() || !item.contains("id") || !item["id"].is_string()) continue;
-                std::string id = item["id"].get<std::string>();
+                std::optional<std::string_view> idText = item.IsObject() ? item.FindString("id") : std::nullopt;
+                if (!idText) continue;
+                std::string id(*idText);
                 if (templates.count(id)) {
                     errors.push_back(file + ": template '" + id + "': duplicate template id");
                     continue;
@@ -155,19 +168,20 @@ void Content::AddDocument(const std::string& file, Json&& doc, std::vector<std::
                 auto t = std::make_unique<Template>();
                 t->id = id;
                 t->file = file;
-                t->root = std::move(item);
+                t->root = &item;
                 templates[id] = std::move(t);
             } else {
-                if (!item.is_object() || !item.contains("id") || !item["id"].is_string() || !item.contains("type") ||
-                    !item["type"].is_string()) {
+                std::optional<std::string_view> idText = item.IsObject() ? item.FindString("id") : std::nullopt;
+                std::optional<std::string_view> typeText = item.IsObject() ? item.FindString("type") : std::nullopt;
+                if (!idText || !typeText) {
                     errors.push_back(file + ": assets: expected {\"id\": ID, \"type\": CLASS, ...}");
                     continue;
                 }
-                std::string id = item["id"].get<std::string>();
-                std::string type = item["type"].get<std::string>();
-                const ClassInfo* info = ClassRegistry::Get().Find(type);
+                std::string id(*idText);
+                const ClassInfo* info = ClassRegistry::Get().Find(*typeText);
                 if (!info || !info->isAsset) {
-                    errors.push_back(file + ": asset '" + id + "': field 'type': unknown asset class '" + type + "'");
+                    errors.push_back(file + ": asset '" + id + "': field 'type': unknown asset class '" +
+                                     std::string(*typeText) + "'");
                     continue;
                 }
                 if (assets.count(id)) {
@@ -182,9 +196,7 @@ void Content::AddDocument(const std::string& file, Json&& doc, std::vector<std::
                 ctx.file = file;
                 ctx.objectId = id;
                 ctx.errors = &errors;
-                Json fields = item;
-                fields.erase("id");
-                info->LoadFields(*asset, fields, ctx);
+                info->LoadFields(*asset, item, ctx, "id");
                 assets[id] = std::shared_ptr<Asset>(asset);
             }
         }
@@ -211,27 +223,17 @@ std::shared_ptr<Content> Content::Read(const std::string& dir) {
     std::sort(files.begin(), files.end());
     if (files.empty()) errors.push_back(dir + ": no scene files under scene/ or levels/");
     // Assets first, so that objects in any file can name them.
-    std::vector<std::pair<std::string, Json>> docs;
+    std::vector<std::pair<std::string, const JsonNode*>> docs;
     JsonReader reader;
     for (const auto& f : files) {
-        Json doc;
         try {
-            doc = reader.ReadFile(f.string(), kMaxFileBytes);
+            docs.emplace_back(f.string(), &reader.ReadFile(f.string(), kMaxFileBytes, *content->nodes));
         } catch (const JsonTextError& e) {
             errors.push_back(f.string() + ": " + e.what());
-            continue;
-        }
-        docs.emplace_back(f.string(), std::move(doc));
-    }
-    for (auto& [file, doc] : docs) {
-        if (doc.is_object() && doc.contains("assets")) {
-            Json only = Json::object();
-            only["assets"] = std::move(doc["assets"]);
-            content->AddDocument(file, std::move(only), errors);
-            doc.erase("assets");
         }
     }
-    for (auto& [file, doc] : docs) content->AddDocument(file, std::move(doc), errors);
+    for (auto& [file, doc] : docs) content->AddParts(file, *doc, true, false, errors);
+    for (auto& [file, doc] : docs) content->AddParts(file, *doc, false, true, errors);
     if (!errors.empty()) throw ContentError(errors);
     return content;
 }

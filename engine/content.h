@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/fields.h"
+#include "engine/json_node.h"
 
 namespace vt {
 
@@ -29,7 +30,14 @@ class Template {
 public:
     std::string id;
     std::string file;
-    Json root;  // the object tree
+    // The object tree: in the content's nodes, or the template's own.
+    const JsonNode* root = nullptr;
+
+    // A template made in code (the platform's overlays, tests): its own copy of `tree`.
+    void SetTree(const Json& tree);
+
+private:
+    std::shared_ptr<const JsonNodes> own_;
 };
 
 // Every error of the content, each naming file, object and field.
@@ -46,7 +54,7 @@ class Content {
 public:
     struct SceneObject {
         std::string file;
-        Json json;
+        const JsonNode* json = nullptr;  // in `nodes`
     };
 
     // Our largest file holds under 100 KiB; a file past this limit is refused
@@ -59,22 +67,30 @@ public:
     // them. Throws ContentError.
     static std::shared_ptr<Content> Read(const std::string& dir);
 
+    // Every document's values: the scene objects and templates point into it.
+    std::shared_ptr<JsonNodes> nodes = std::make_shared<JsonNodes>();
     std::vector<SceneObject> sceneObjects;
-    std::map<std::string, std::unique_ptr<Template>> templates;
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
     // Shared, so that objects kept alive across a live reload (the music)
     // keep the assets they point at when the content is replaced.
-    std::map<std::string, std::shared_ptr<Asset>> assets;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
     std::string dir;
-    std::set<std::string> sceneIds;  // ids of scene objects, unique across files
+    std::set<std::string, std::less<>> sceneIds;  // ids of scene objects, unique across files
     // The checked content's object trees, built by the check (Engine::ReadCheckedContent).
     std::shared_ptr<const PrebuiltTrees> trees;
 
-    const Template* FindTemplate(const std::string& id) const;
-    Asset* FindAsset(const std::string& id) const;
+    const Template* FindTemplate(std::string_view id) const;
+    Asset* FindAsset(std::string_view id) const;
 
-    // Adds one parsed document (tests build content in memory).
+    // Adds one document (tests build content in memory); its values are copied into `nodes`.
     void AddDocument(const std::string& file, const Json& document, std::vector<std::string>& errors);
-    void AddDocument(const std::string& file, Json&& document, std::vector<std::string>& errors);
+    // The same for a document already in `nodes`.
+    void AddDocument(const std::string& file, const JsonNode& document, std::vector<std::string>& errors);
+
+private:
+    // A document's "assets" (`assets`), and the rest of it (`rest`).
+    void AddParts(const std::string& file, const JsonNode& document, bool assets, bool rest,
+                  std::vector<std::string>& errors);
 };
 
 }  // namespace vt

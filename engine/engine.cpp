@@ -453,34 +453,29 @@ Object* Engine::CreateObject(const std::string& name) {
     return raw;
 }
 
-Object* Engine::BuildTree(const Json& json, const std::string& file, Object* parent,
+Object* Engine::BuildTree(const JsonNode& json, const std::string& file, Object* parent,
                           std::unordered_map<std::string, Object*>& localIds, std::vector<Object*>& built,
                           std::vector<std::string>& errors) {
-    if (!json.is_object()) return nullptr;
+    if (!json.IsObject()) return nullptr;
     auto owned = std::make_unique<Object>(this);
     Object* o = owned.get();
     o->creationIndex = nextCreationIndex_++;
     objects_.push_back(std::move(owned));
-    // One lookup per key: a scene load reads hundreds of these. Keys are
-    // string views: a char* key would be measured at every comparison.
-    auto member = [&json](std::string_view key) -> const Json* {
-        auto it = json.find(key);
-        return it == json.end() ? nullptr : &*it;
-    };
-    if (const Json* id = member("id"); id && id->is_string()) {
-        o->sceneId = id->get<std::string>();
+    if (std::optional<std::string_view> id = json.FindString("id")) {
+        o->sceneId = *id;
         localIds[o->sceneId] = o;
     }
-    const Json* name = member("name");
-    o->name = name && name->is_string() ? name->get<std::string>() : o->sceneId;
-    if (const Json* tag = member("tag"); tag && tag->is_string()) o->tag = tag->get<std::string>();
-    if (const Json* active = member("active"); active && active->is_boolean()) o->activeSelf_ = active->get<bool>();
-    auto vec = [&](const char* key, Vec3 def) {
-        const Json* a = member(key);
-        if (!a || !a->is_array() || a->size() != 3) return def;
-        for (const Json& x : *a)
-            if (!x.is_number()) return def;
-        return Vec3((*a)[0].get<float>(), (*a)[1].get<float>(), (*a)[2].get<float>());
+    std::optional<std::string_view> name = json.FindString("name");
+    o->name = name ? std::string(*name) : o->sceneId;
+    if (std::optional<std::string_view> tag = json.FindString("tag")) o->tag = *tag;
+    if (const JsonNode* active = json.Find("active"); active && active->IsBool()) o->activeSelf_ = active->AsBool();
+    auto vec = [&](std::string_view key, Vec3 def) {
+        const JsonNode* a = json.Find(key);
+        if (!a || !a->IsArray() || a->size() != 3) return def;
+        std::span<const JsonNode> x = a->items();
+        for (const JsonNode& n : x)
+            if (!n.IsNumber()) return def;
+        return Vec3(x[0].AsNumber<float>(), x[1].AsNumber<float>(), x[2].AsNumber<float>());
     };
     o->localPosition_ = vec("position", Vec3(0));
     o->localRotation_ = FromEuler(vec("rotation", Vec3(0)));
@@ -492,15 +487,14 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
     else
         roots_.push_back(o);
     built.push_back(o);
-    if (const Json* components = member("components"); components && components->is_array()) {
-        for (const Json& cj : *components) {
-            auto type = cj.is_object() ? cj.find("type"sv) : cj.end();
-            if (type == cj.end() || !type->is_string()) continue;
-            const std::string& typeName = type->get_ref<const std::string&>();
-            const ClassInfo* info = ClassRegistry::Get().Find(typeName);
+    if (const JsonNode* components = json.Find("components"); components && components->IsArray()) {
+        for (const JsonNode& cj : components->items()) {
+            std::optional<std::string_view> typeName = cj.FindString("type");
+            if (!typeName) continue;
+            const ClassInfo* info = ClassRegistry::Get().Find(*typeName);
             if (!info || info->isAsset) {
                 errors.push_back(file + ": object '" + (o->sceneId.empty() ? o->name : o->sceneId) +
-                                 "': unknown class '" + typeName + "'");
+                                 "': unknown class '" + std::string(*typeName) + "'");
                 continue;
             }
             std::unique_ptr<Reflected> r = info->create();
@@ -508,62 +502,56 @@ Object* Engine::BuildTree(const Json& json, const std::string& file, Object* par
             o->Add(std::unique_ptr<Component>(c));
         }
     }
-    if (const Json* children = member("children"); children && children->is_array())
-        for (const Json& child : *children) BuildTree(child, file, o, localIds, built, errors);
+    if (const JsonNode* children = json.Find("children"); children && children->IsArray())
+        for (const JsonNode& child : children->items()) BuildTree(child, file, o, localIds, built, errors);
     return o;
 }
 
-void Engine::LoadTreeFields(const Json& json, const std::string& file, Object* o,
+void Engine::LoadTreeFields(const JsonNode& json, const std::string& file, Object* o,
                             const std::unordered_map<std::string, Object*>& localIds,
                             std::vector<std::string>& errors) {
     // One context for the whole tree: start-up loads thousands of objects.
     LoadContext ctx;
     ctx.file = file;
     ctx.errors = &errors;
-    ctx.findObject = [&](const std::string& id) -> Object* {
-        auto it = localIds.find(id);
+    std::string key;  // the maps' keys are strings: one buffer for every lookup
+    ctx.findObject = [&](std::string_view id) -> Object* {
+        key.assign(id);
+        auto it = localIds.find(key);
         if (it != localIds.end()) return it->second;
-        auto jt = sceneIds_.find(id);
+        auto jt = sceneIds_.find(key);
         return jt == sceneIds_.end() ? nullptr : jt->second;
     };
-    ctx.findTemplate = [this](const std::string& id) { return content_->FindTemplate(id); };
-    ctx.findAsset = [this](const std::string& id) { return content_->FindAsset(id); };
+    ctx.findTemplate = [this](std::string_view id) { return content_->FindTemplate(id); };
+    ctx.findAsset = [this](std::string_view id) { return content_->FindAsset(id); };
     LoadObjectFields(json, o, ctx);
 }
 
-void Engine::LoadObjectFields(const Json& json, Object* o, LoadContext& ctx) {
+void Engine::LoadObjectFields(const JsonNode& json, Object* o, LoadContext& ctx) {
     ctx.objectId = o->sceneId.empty() ? o->name : o->sceneId;
-    auto components = json.find("components"sv);
-    if (components != json.end() && components->is_array()) {
+    if (const JsonNode* components = json.Find("components"); components && components->IsArray()) {
         size_t ci = 0;
-        for (const Json& cj : *components) {
-            auto type = cj.is_object() ? cj.find("type"sv) : cj.end();
-            if (type == cj.end() || !type->is_string()) continue;
-            const ClassInfo* info = ClassRegistry::Get().Find(type->get_ref<const std::string&>());
+        for (const JsonNode& cj : components->items()) {
+            std::optional<std::string_view> type = cj.FindString("type");
+            if (!type) continue;
+            const ClassInfo* info = ClassRegistry::Get().Find(*type);
             if (!info || info->isAsset || ci >= o->components().size()) continue;
             Component& c = *o->components()[ci++];
             ctx.fieldPath.assign(1, info->name);
-            // "type" is skipped by the field list; "enabled" belongs to every
-            // component, so only then is the JSON copied without it.
-            auto enabled = cj.find("enabled"sv);
-            if (enabled == cj.end()) {
-                info->LoadFields(c, cj, ctx);
-                continue;
+            // "type" is skipped by the field list; "enabled" belongs to every component
+            if (const JsonNode* enabled = cj.Find("enabled")) {
+                if (!enabled->IsBool())
+                    FieldError(ctx, "enabled", "expected a bool, got " + JsonTypeName(*enabled));
+                else
+                    c.enabled_ = enabled->AsBool();
             }
-            if (!enabled->is_boolean())
-                FieldError(ctx, "enabled", "expected a bool, got " + JsonTypeName(*enabled));
-            else
-                c.enabled_ = enabled->get<bool>();
-            Json fields = cj;
-            fields.erase("enabled");
-            info->LoadFields(c, fields, ctx);
+            info->LoadFields(c, cj, ctx, "enabled");
         }
     }
-    auto children = json.find("children"sv);
-    if (children != json.end() && children->is_array()) {
+    if (const JsonNode* children = json.Find("children"); children && children->IsArray()) {
         size_t i = 0;
-        for (const Json& child : *children) {
-            if (!child.is_object()) continue;
+        for (const JsonNode& child : children->items()) {
+            if (!child.IsObject()) continue;
             if (i < o->children().size()) LoadObjectFields(child, o->children()[i], ctx);
             ++i;
         }
@@ -618,12 +606,13 @@ Object* Engine::Clone(const Template& original, Vec3* position, Quat* rotation) 
     std::unordered_map<std::string, Object*> local;
     std::vector<Object*> built;
     std::vector<std::string> errors;
-    Object* root = BuildTree(original.root, original.file, nullptr, local, built, errors);
+    if (!original.root) return nullptr;
+    Object* root = BuildTree(*original.root, original.file, nullptr, local, built, errors);
     if (!root) return nullptr;
     if (position) root->localPosition_ = *position;
     if (rotation) root->localRotation_ = *rotation;
     root->MarkTransformDirty();
-    LoadTreeFields(original.root, original.file, root, local, errors);
+    LoadTreeFields(*original.root, original.file, root, local, errors);
     for (const auto& e : errors) events_.Log("clone error: " + e);
     for (Object* o : built) Register(o);
     RunCreationSteps(built);

@@ -253,13 +253,13 @@ private:
 
     // Builds objects from their JSON (phase 1: objects and components;
     // phase 2: field values with references). `localIds` takes the ids of this tree.
-    Object* BuildTree(const Json& json, const std::string& file, Object* parent,
+    Object* BuildTree(const JsonNode& json, const std::string& file, Object* parent,
                       std::unordered_map<std::string, Object*>& localIds, std::vector<Object*>& built,
                       std::vector<std::string>& errors);
-    void LoadTreeFields(const Json& json, const std::string& file, Object* object,
+    void LoadTreeFields(const JsonNode& json, const std::string& file, Object* object,
                         const std::unordered_map<std::string, Object*>& localIds, std::vector<std::string>& errors);
     // LoadTreeFields for one object and its children, with the tree's context.
-    void LoadObjectFields(const Json& json, Object* object, LoadContext& ctx);
+    void LoadObjectFields(const JsonNode& json, Object* object, LoadContext& ctx);
     // Copies `source` and its children under `parent` (a root when null), in
     // the order BuildTree makes objects; `ctx` and `pairs` get each copy.
     // Field values follow in CopyFields, once every object of the copy exists.

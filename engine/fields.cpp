@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <span>
 
 #include "engine/content.h"
 #include "engine/object.h"
@@ -29,85 +30,74 @@ void FieldError(LoadContext& ctx, const std::string& field, const std::string& w
     ctx.fieldPath.pop_back();
 }
 
-std::string JsonTypeName(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a bool";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::number_float: return "a real number";
-        default: return "an integer";
-    }
-}
-
-void FieldTraits<int32_t>::Load(const Json& j, int32_t& v, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        auto x = j.get<int64_t>();
-        if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<int32_t>::max())
-            return ctx.Error("integer out of 32-bit range: " + j.dump());
-        v = static_cast<int32_t>(x);
+void FieldTraits<int32_t>::Load(const JsonNode& j, int32_t& v, LoadContext& ctx) {
+    if (j.IsInteger()) {
+        constexpr auto kMax = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+        bool inRange = j.type() == JsonNode::Type::Unsigned ? j.AsUnsigned() <= kMax
+                                                            : j.AsInt() >= std::numeric_limits<int32_t>::min();
+        if (!inRange) return ctx.Error("integer out of 32-bit range: " + j.Dump());
+        v = static_cast<int32_t>(j.AsInt());
         return;
     }
-    if (j.is_number_unsigned()) return ctx.Error("integer out of 32-bit range: " + j.dump());
     ctx.Error("expected an integer, got " + JsonTypeName(j));
 }
 
 namespace {
-bool ReadFloats(const Json& j, float* out, size_t n, LoadContext& ctx, const char* what) {
-    if (!j.is_array() || j.size() != n) {
-        ctx.Error(std::string("expected ") + what + ", got " + j.dump());
+bool ReadFloats(const JsonNode& j, float* out, size_t n, LoadContext& ctx, const char* what) {
+    if (!j.IsArray() || j.size() != n) {
+        ctx.Error(std::string("expected ") + what + ", got " + j.Dump());
         return false;
     }
+    std::span<const JsonNode> items = j.items();
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) {
-            ctx.Error(std::string("expected ") + what + ", got " + j.dump());
+        if (!items[i].IsNumber()) {
+            ctx.Error(std::string("expected ") + what + ", got " + j.Dump());
             return false;
         }
-        out[i] = j[i].get<float>();
+        out[i] = items[i].AsNumber<float>();
     }
     return true;
 }
 }  // namespace
 
-void FieldTraits<Vec2>::Load(const Json& j, Vec2& v, LoadContext& ctx) {
+void FieldTraits<Vec2>::Load(const JsonNode& j, Vec2& v, LoadContext& ctx) {
     float f[2];
     if (ReadFloats(j, f, 2, ctx, "[x, y]")) v = {f[0], f[1]};
 }
 
-void FieldTraits<Vec3>::Load(const Json& j, Vec3& v, LoadContext& ctx) {
+void FieldTraits<Vec3>::Load(const JsonNode& j, Vec3& v, LoadContext& ctx) {
     float f[3];
     if (ReadFloats(j, f, 3, ctx, "[x, y, z]")) v = {f[0], f[1], f[2]};
 }
 
-void FieldTraits<Color>::Load(const Json& j, Color& v, LoadContext& ctx) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
+void FieldTraits<Color>::Load(const JsonNode& j, Color& v, LoadContext& ctx) {
+    if (j.IsString()) {
+        std::string s(j.AsString());
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok = false;
         if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
         if (s.size() == 9 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
-        if (!ok) return ctx.Error("expected a colour \"#rrggbb\", got " + j.dump());
+        if (!ok) return ctx.Error("expected a colour \"#rrggbb\", got " + j.Dump());
         v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return;
     }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+    if (j.IsArray() && (j.size() == 3 || j.size() == 4)) {
         float f[4] = {1, 1, 1, 1};
         if (!ReadFloats(j, f, j.size(), ctx, "[r, g, b] or [r, g, b, a]")) return;
         v = {f[0], f[1], f[2], f[3]};
         return;
     }
-    ctx.Error("expected a colour [r, g, b, a] or \"#rrggbb\", got " + j.dump());
+    ctx.Error("expected a colour [r, g, b, a] or \"#rrggbb\", got " + j.Dump());
 }
 
-void LoadObjectRef(const Json& j, ObjectRef& v, LoadContext& ctx) {
-    if (j.is_null()) {
+void LoadObjectRef(const JsonNode& j, ObjectRef& v, LoadContext& ctx) {
+    if (j.IsNull()) {
         v = ObjectRef();
         return;
     }
-    if (!j.is_string()) return ctx.Error("expected an object id, got " + JsonTypeName(j));
-    Object* o = ctx.findObject ? ctx.findObject(j.get_ref<const std::string&>()) : nullptr;
-    if (!o) return ctx.Error("dangling reference: no object with id '" + j.get<std::string>() + "'");
+    if (!j.IsString()) return ctx.Error("expected an object id, got " + JsonTypeName(j));
+    Object* o = ctx.findObject ? ctx.findObject(j.AsString()) : nullptr;
+    if (!o) return ctx.Error("dangling reference: no object with id '" + std::string(j.AsString()) + "'");
     v = ObjectRef(o);
 }
 
@@ -116,28 +106,31 @@ Json FieldTraits<ObjectRef>::Dump(const ObjectRef& v) {
     return o ? Json(o->name) : Json();
 }
 
-void FieldTraits<TemplateRef>::Load(const Json& j, TemplateRef& v, LoadContext& ctx) {
-    if (j.is_null()) {
+void FieldTraits<TemplateRef>::Load(const JsonNode& j, TemplateRef& v, LoadContext& ctx) {
+    if (j.IsNull()) {
         v = nullptr;
         return;
     }
-    if (!j.is_string()) return ctx.Error("expected a template id, got " + JsonTypeName(j));
-    v = ctx.findTemplate ? ctx.findTemplate(j.get_ref<const std::string&>()) : nullptr;
-    if (!v) ctx.Error("dangling reference: no template with id '" + j.get<std::string>() + "'");
+    if (!j.IsString()) return ctx.Error("expected a template id, got " + JsonTypeName(j));
+    v = ctx.findTemplate ? ctx.findTemplate(j.AsString()) : nullptr;
+    if (!v) ctx.Error("dangling reference: no template with id '" + std::string(j.AsString()) + "'");
 }
 
 Json FieldTraits<TemplateRef>::Dump(const TemplateRef& v) { return v ? Json(v->id) : Json(); }
 
-void LoadFieldList(const FieldList& fields, void* owner, const Json& json, LoadContext& ctx) {
-    for (auto& [key, value] : json.items()) {
-        if (key == "type") continue;
+void LoadFieldList(const FieldList& fields, void* owner, const JsonNode& json, LoadContext& ctx,
+                   std::string_view skipped) {
+    for (const JsonMember& m : json.members()) {
+        const std::string_view key = m.key;
+        const JsonNode& value = m.value;
+        if (key == "type" || (!skipped.empty() && key == skipped)) continue;
         const FieldInfo* field = nullptr;
         for (const auto& f : fields)
             if (f.name == key) {
                 field = &f;
                 break;
             }
-        ctx.fieldPath.push_back(key);
+        ctx.fieldPath.emplace_back(key);
         if (!field)
             ctx.Error("unknown field");
         else
@@ -182,9 +175,9 @@ const std::function<void(Reflected&)>* ClassInfo::FindOperation(const std::strin
     return nullptr;
 }
 
-void ClassInfo::LoadFields(Reflected& r, const Json& json, LoadContext& ctx) const {
+void ClassInfo::LoadFields(Reflected& r, const JsonNode& json, LoadContext& ctx, std::string_view skipped) const {
     void* s = self(&r);
-    LoadFieldList(fields, s, json, ctx);
+    LoadFieldList(fields, s, json, ctx, skipped);
     for (const auto& v : validators) v(s, ctx);
 }
 
@@ -210,7 +203,7 @@ void ClassRegistry::Add(const ClassInfo* info) {
     all_.push_back(info);
 }
 
-const ClassInfo* ClassRegistry::Find(const std::string& name) const {
+const ClassInfo* ClassRegistry::Find(std::string_view name) const {
     auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }

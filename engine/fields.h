@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/copy_map.h"
+#include "engine/json_node.h"
 #include "engine/object.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -66,9 +69,9 @@ struct LoadContext {
     std::string objectId;
     std::vector<std::string> fieldPath;
     std::vector<std::string>* errors = nullptr;
-    std::function<Object*(const std::string& id)> findObject;
-    std::function<const Template*(const std::string& id)> findTemplate;
-    std::function<Asset*(const std::string& id)> findAsset;
+    std::function<Object*(std::string_view id)> findObject;
+    std::function<const Template*(std::string_view id)> findTemplate;
+    std::function<Asset*(std::string_view id)> findAsset;
 
     // "FILE: object 'ID': field 'a.b': WHAT"
     void Error(const std::string& what);
@@ -94,7 +97,7 @@ struct FieldInfo {
     std::string typeName;
     bool required = false;
     size_t minLength = 0;
-    std::function<void(void* owner, const Json&, LoadContext&)> load;
+    std::function<void(void* owner, const JsonNode&, LoadContext&)> load;
     std::function<void(const void* src, void* dst, const CloneContext&)> clone;
     std::function<Json(const void* owner)> dump;
     std::function<bool(const void* owner)> isSet;      // references: set in the scene
@@ -104,8 +107,9 @@ using FieldList = std::vector<FieldInfo>;
 
 // Reads `json` (an object) into `owner` through `fields`: unknown names and
 // wrong types are errors; then required references and least list lengths
-// are checked.
-void LoadFieldList(const FieldList& fields, void* owner, const Json& json, LoadContext& ctx);
+// are checked. "type", and the key `skipped` when given, belong to the caller.
+void LoadFieldList(const FieldList& fields, void* owner, const JsonNode& json, LoadContext& ctx,
+                   std::string_view skipped = {});
 void CheckFieldList(const FieldList& fields, const void* owner, LoadContext& ctx);
 Json DumpFieldList(const FieldList& fields, const void* owner);
 void CloneFieldList(const FieldList& fields, const void* src, void* dst, const CloneContext& ctx);
@@ -123,14 +127,14 @@ concept HasFieldTable = requires(FieldTable<R>& t) { R::DescribeFields(t); };
 template <class E>
 concept HasEnumInfo = std::is_enum_v<E> && requires { EnumInfo<E>::entries; };
 
-std::string JsonTypeName(const Json& j);
+inline std::string JsonTypeName(const JsonNode& j) { return j.TypeName(); }
 
 template <>
 struct FieldTraits<bool> {
     static std::string TypeName() { return "bool"; }
-    static void Load(const Json& j, bool& v, LoadContext& ctx) {
-        if (!j.is_boolean()) return ctx.Error("expected a bool, got " + JsonTypeName(j));
-        v = j.get<bool>();
+    static void Load(const JsonNode& j, bool& v, LoadContext& ctx) {
+        if (!j.IsBool()) return ctx.Error("expected a bool, got " + JsonTypeName(j));
+        v = j.AsBool();
     }
     static Json Dump(const bool& v) { return v; }
 };
@@ -138,16 +142,16 @@ struct FieldTraits<bool> {
 template <>
 struct FieldTraits<int32_t> {
     static std::string TypeName() { return "int"; }
-    static void Load(const Json& j, int32_t& v, LoadContext& ctx);
+    static void Load(const JsonNode& j, int32_t& v, LoadContext& ctx);
     static Json Dump(const int32_t& v) { return v; }
 };
 
 template <>
 struct FieldTraits<float> {
     static std::string TypeName() { return "float"; }
-    static void Load(const Json& j, float& v, LoadContext& ctx) {
-        if (!j.is_number()) return ctx.Error("expected a number, got " + JsonTypeName(j));
-        v = j.get<float>();
+    static void Load(const JsonNode& j, float& v, LoadContext& ctx) {
+        if (!j.IsNumber()) return ctx.Error("expected a number, got " + JsonTypeName(j));
+        v = j.AsNumber<float>();
     }
     static Json Dump(const float& v) { return v; }
 };
@@ -155,9 +159,9 @@ struct FieldTraits<float> {
 template <>
 struct FieldTraits<double> {
     static std::string TypeName() { return "double"; }
-    static void Load(const Json& j, double& v, LoadContext& ctx) {
-        if (!j.is_number()) return ctx.Error("expected a number, got " + JsonTypeName(j));
-        v = j.get<double>();
+    static void Load(const JsonNode& j, double& v, LoadContext& ctx) {
+        if (!j.IsNumber()) return ctx.Error("expected a number, got " + JsonTypeName(j));
+        v = j.AsNumber<double>();
     }
     static Json Dump(const double& v) { return v; }
 };
@@ -165,9 +169,9 @@ struct FieldTraits<double> {
 template <>
 struct FieldTraits<std::string> {
     static std::string TypeName() { return "string"; }
-    static void Load(const Json& j, std::string& v, LoadContext& ctx) {
-        if (!j.is_string()) return ctx.Error("expected a string, got " + JsonTypeName(j));
-        v = j.get_ref<const std::string&>();
+    static void Load(const JsonNode& j, std::string& v, LoadContext& ctx) {
+        if (!j.IsString()) return ctx.Error("expected a string, got " + JsonTypeName(j));
+        v = j.AsString();
     }
     static Json Dump(const std::string& v) { return v; }
 };
@@ -175,14 +179,14 @@ struct FieldTraits<std::string> {
 template <>
 struct FieldTraits<Vec2> {
     static std::string TypeName() { return "vec2"; }
-    static void Load(const Json& j, Vec2& v, LoadContext& ctx);
+    static void Load(const JsonNode& j, Vec2& v, LoadContext& ctx);
     static Json Dump(const Vec2& v) { return Json::array({v.x, v.y}); }
 };
 
 template <>
 struct FieldTraits<Vec3> {
     static std::string TypeName() { return "vec3"; }
-    static void Load(const Json& j, Vec3& v, LoadContext& ctx);
+    static void Load(const JsonNode& j, Vec3& v, LoadContext& ctx);
     static Json Dump(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 
@@ -190,34 +194,33 @@ template <>
 struct FieldTraits<Color> {
     static std::string TypeName() { return "colour"; }
     // [r, g, b], [r, g, b, a] or "#rrggbb" / "#rrggbbaa"
-    static void Load(const Json& j, Color& v, LoadContext& ctx);
+    static void Load(const JsonNode& j, Color& v, LoadContext& ctx);
     static Json Dump(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
 };
 
 template <HasEnumInfo E>
 struct FieldTraits<E> {
     static std::string TypeName() { return "enumeration"; }
-    static void Load(const Json& j, E& v, LoadContext& ctx) {
+    static void Load(const JsonNode& j, E& v, LoadContext& ctx) {
         for (const EnumEntry& e : EnumInfo<E>::entries) {
-            if ((j.is_string() && j.get_ref<const std::string&>() == e.name) ||
-                (j.is_number_integer() && j.get<int>() == e.value)) {
+            if ((j.IsString() && j.AsString() == e.name) || (j.IsInteger() && j.AsNumber<int>() == e.value)) {
                 v = static_cast<E>(e.value);
                 return;
             }
         }
         std::string names;
         for (const EnumEntry& e : EnumInfo<E>::entries) names += std::string(names.empty() ? "" : ", ") + e.name;
-        ctx.Error("expected one of " + names + ", got " + j.dump());
+        ctx.Error("expected one of " + names + ", got " + j.Dump());
     }
     static Json Dump(const E& v) { return EnumName(v); }
 };
 
-void LoadObjectRef(const Json& j, ObjectRef& v, LoadContext& ctx);
+void LoadObjectRef(const JsonNode& j, ObjectRef& v, LoadContext& ctx);
 
 template <>
 struct FieldTraits<ObjectRef> {
     static std::string TypeName() { return "object reference"; }
-    static void Load(const Json& j, ObjectRef& v, LoadContext& ctx) { LoadObjectRef(j, v, ctx); }
+    static void Load(const JsonNode& j, ObjectRef& v, LoadContext& ctx) { LoadObjectRef(j, v, ctx); }
     static void Clone(const ObjectRef& src, ObjectRef& dst, const CloneContext& ctx) { dst = ObjectRef(ctx.Map(src.get())); }
     static Json Dump(const ObjectRef& v);
     static bool IsSet(const ObjectRef& v) { return static_cast<bool>(v); }
@@ -227,7 +230,7 @@ struct FieldTraits<ObjectRef> {
 template <class T>
 struct FieldTraits<Ref<T>> {
     static std::string TypeName() { return "reference"; }
-    static void Load(const Json& j, Ref<T>& v, LoadContext& ctx) {
+    static void Load(const JsonNode& j, Ref<T>& v, LoadContext& ctx) {
         ObjectRef o;
         LoadObjectRef(j, o, ctx);
         if (!o) {
@@ -235,7 +238,8 @@ struct FieldTraits<Ref<T>> {
             return;
         }
         T* c = o->template Get<T>();
-        if (!c) return ctx.Error("object '" + j.get<std::string>() + "' has no component of the referenced class");
+        if (!c)
+            return ctx.Error("object '" + std::string(j.AsString()) + "' has no component of the referenced class");
         v = Ref<T>(c);
     }
     static void Clone(const Ref<T>& src, Ref<T>& dst, const CloneContext& ctx) {
@@ -273,7 +277,7 @@ using TemplateRef = const Template*;
 template <>
 struct FieldTraits<TemplateRef> {
     static std::string TypeName() { return "template reference"; }
-    static void Load(const Json& j, TemplateRef& v, LoadContext& ctx);
+    static void Load(const JsonNode& j, TemplateRef& v, LoadContext& ctx);
     static Json Dump(const TemplateRef& v);
     static bool IsSet(const TemplateRef& v) { return v != nullptr; }
 };
@@ -283,16 +287,16 @@ template <class A>
     requires std::is_base_of_v<Asset, A>
 struct FieldTraits<A*> {
     static std::string TypeName() { return "asset reference"; }
-    static void Load(const Json& j, A*& v, LoadContext& ctx) {
-        if (j.is_null()) {
+    static void Load(const JsonNode& j, A*& v, LoadContext& ctx) {
+        if (j.IsNull()) {
             v = nullptr;
             return;
         }
-        if (!j.is_string()) return ctx.Error("expected an asset id, got " + JsonTypeName(j));
-        Asset* a = ctx.findAsset ? ctx.findAsset(j.get_ref<const std::string&>()) : nullptr;
-        if (!a) return ctx.Error("no asset with id '" + j.get<std::string>() + "'");
+        if (!j.IsString()) return ctx.Error("expected an asset id, got " + JsonTypeName(j));
+        Asset* a = ctx.findAsset ? ctx.findAsset(j.AsString()) : nullptr;
+        if (!a) return ctx.Error("no asset with id '" + std::string(j.AsString()) + "'");
         v = dynamic_cast<A*>(a);
-        if (!v) ctx.Error("asset '" + j.get<std::string>() + "' is of another kind");
+        if (!v) ctx.Error("asset '" + std::string(j.AsString()) + "' is of another kind");
     }
     static Json Dump(A* const& v) { return v ? Json(v->id) : Json(); }
     static bool IsSet(A* const& v) { return v != nullptr; }
@@ -301,13 +305,14 @@ struct FieldTraits<A*> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static std::string TypeName() { return "list of " + FieldTraits<T>::TypeName(); }
-    static void Load(const Json& j, std::vector<T>& v, LoadContext& ctx) {
-        if (!j.is_array()) return ctx.Error("expected a list, got " + JsonTypeName(j));
+    static void Load(const JsonNode& j, std::vector<T>& v, LoadContext& ctx) {
+        if (!j.IsArray()) return ctx.Error("expected a list, got " + JsonTypeName(j));
         v.clear();
         v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        std::span<const JsonNode> items = j.items();
+        for (size_t i = 0; i < items.size(); ++i) {
             ctx.fieldPath.back() += "[" + std::to_string(i) + "]";
-            FieldTraits<T>::Load(j[i], v[i], ctx);
+            FieldTraits<T>::Load(items[i], v[i], ctx);
             ctx.fieldPath.back().erase(ctx.fieldPath.back().rfind('['));
         }
     }
@@ -335,8 +340,8 @@ const FieldList& RecordFields();
 template <HasFieldTable R>
 struct FieldTraits<R> {
     static std::string TypeName() { return "record"; }
-    static void Load(const Json& j, R& v, LoadContext& ctx) {
-        if (!j.is_object()) return ctx.Error("expected a record (JSON object), got " + JsonTypeName(j));
+    static void Load(const JsonNode& j, R& v, LoadContext& ctx) {
+        if (!j.IsObject()) return ctx.Error("expected a record (JSON object), got " + JsonTypeName(j));
         LoadFieldList(RecordFields<R>(), &v, j, ctx);
     }
     static void Clone(const R& src, R& dst, const CloneContext& ctx) { CloneFieldList(RecordFields<R>(), &src, &dst, ctx); }
@@ -364,7 +369,8 @@ struct ClassInfo {
     const FieldInfo* FindField(const std::string& field) const;
     const std::function<void(Reflected&)>* FindOperation(const std::string& operation) const;
 
-    void LoadFields(Reflected& r, const Json& json, LoadContext& ctx) const;
+    // `skipped`: a key of `json` that is the caller's (as LoadFieldList).
+    void LoadFields(Reflected& r, const JsonNode& json, LoadContext& ctx, std::string_view skipped = {}) const;
     void CloneFields(const Reflected& src, Reflected& dst, const CloneContext& ctx) const;
     Json DumpFields(const Reflected& r) const;
 };
@@ -373,11 +379,15 @@ class ClassRegistry {
 public:
     static ClassRegistry& Get();
     void Add(const ClassInfo* info);
-    const ClassInfo* Find(const std::string& name) const;
+    const ClassInfo* Find(std::string_view name) const;
     const std::vector<const ClassInfo*>& all() const { return all_; }
 
 private:
-    std::unordered_map<std::string, const ClassInfo*> byName_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    std::unordered_map<std::string, const ClassInfo*, NameHash, std::equal_to<>> byName_;
     std::vector<const ClassInfo*> all_;
 };
 
@@ -411,7 +421,7 @@ public:
         FieldInfo f;
         f.name = name;
         f.typeName = FieldTraits<F>::TypeName();
-        f.load = [member](void* o, const Json& j, LoadContext& ctx) {
+        f.load = [member](void* o, const JsonNode& j, LoadContext& ctx) {
             FieldTraits<F>::Load(j, static_cast<C*>(o)->*member, ctx);
         };
         f.clone = [member](const void* s, void* d, const CloneContext& ctx) {

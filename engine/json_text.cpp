@@ -57,50 +57,43 @@ nlohmann::json ParseCarefully(std::string_view text) {
     }
 }
 
-// simdjson's document as the nlohmann value nlohmann's reader makes of the
-// same text: a later duplicate key replaces the earlier one, integers of 0
+// simdjson's document as nodes: the store's objects sort their members and
+// keep the last of a repeated key, as nlohmann's reader does; integers of 0
 // and above are unsigned. False when the text nests deeper than we allow.
-bool ConvertValue(simdjson::dom::element e, nlohmann::json& out, int depth) {
+bool ConvertValue(simdjson::dom::element e, JsonNode& out, JsonNodes& nodes, int depth) {
     using Type = simdjson::dom::element_type;
     switch (e.type()) {
         case Type::OBJECT: {
             if (depth >= kMaxJsonDepth) return false;
-            out = nlohmann::json::object();
-            auto& members = out.get_ref<nlohmann::json::object_t&>();
-            for (simdjson::dom::key_value_pair kv : simdjson::dom::object(e)) {
-                // the hint costs one comparison where the keys come in order
-                auto it = members.emplace_hint(members.end(), std::piecewise_construct, std::forward_as_tuple(kv.key),
-                                               std::forward_as_tuple());
-                nlohmann::json& value = it->second;
-                value = nullptr;  // a repeated key starts over
-                if (!ConvertValue(kv.value, value, depth + 1)) return false;
+            simdjson::dom::object object(e);
+            size_t n = object.size();
+            JsonMember* members = nodes.NewMembers(n);
+            size_t i = 0;
+            for (simdjson::dom::key_value_pair kv : object) {
+                members[i].key = nodes.CopyString(kv.key);
+                if (!ConvertValue(kv.value, members[i].value, nodes, depth + 1)) return false;
+                ++i;
             }
+            JsonNodes::SetObject(out, members, i);
             return true;
         }
         case Type::ARRAY: {
             if (depth >= kMaxJsonDepth) return false;
-            simdjson::dom::array items(e);
-            out = nlohmann::json::array();
-            auto& list = out.get_ref<nlohmann::json::array_t&>();
-            list.resize(items.size());
+            simdjson::dom::array array(e);
+            size_t n = array.size();
+            JsonNode* items = nodes.NewNodes(n);
             size_t i = 0;
-            for (simdjson::dom::element item : items)
-                if (!ConvertValue(item, list[i++], depth + 1)) return false;
+            for (simdjson::dom::element item : array)
+                if (!ConvertValue(item, items[i++], nodes, depth + 1)) return false;
+            JsonNodes::SetArray(out, items, i);
             return true;
         }
-        case Type::STRING: out = std::string(std::string_view(e)); return true;
-        case Type::INT64: {
-            int64_t n = int64_t(e);
-            if (n >= 0)
-                out = static_cast<uint64_t>(n);
-            else
-                out = n;
-            return true;
-        }
-        case Type::UINT64: out = uint64_t(e); return true;
-        case Type::DOUBLE: out = double(e); return true;
-        case Type::BOOL: out = bool(e); return true;
-        case Type::NULL_VALUE: out = nullptr; return true;
+        case Type::STRING: JsonNodes::SetString(out, nodes.CopyString(std::string_view(e))); return true;
+        case Type::INT64: JsonNodes::SetInt(out, int64_t(e)); return true;
+        case Type::UINT64: JsonNodes::SetUnsigned(out, uint64_t(e)); return true;
+        case Type::DOUBLE: JsonNodes::SetFloat(out, double(e)); return true;
+        case Type::BOOL: JsonNodes::SetBool(out, bool(e)); return true;
+        case Type::NULL_VALUE: JsonNodes::SetNull(out); return true;
     }
     return false;
 }
@@ -116,15 +109,21 @@ class FastJsonParser : public simdjson::dom::parser {};
 JsonReader::JsonReader() : parser_(std::make_unique<FastJsonParser>()) {}
 JsonReader::~JsonReader() = default;
 
-nlohmann::json JsonReader::Parse(std::string_view text) { return Parse(text, false); }
+nlohmann::json JsonReader::Parse(std::string_view text) {
+    JsonNodes nodes;
+    return Parse(text, false, nodes).ToJson();
+}
 
-nlohmann::json JsonReader::Parse(std::string_view text, bool padded) {
+const JsonNode& JsonReader::Parse(std::string_view text, JsonNodes& nodes) { return Parse(text, false, nodes); }
+
+const JsonNode& JsonReader::Parse(std::string_view text, bool padded, JsonNodes& nodes) {
     simdjson::dom::element root;
     if (parser_->parse(text.data(), text.size(), !padded).get(root) == simdjson::SUCCESS) {
-        nlohmann::json value;
-        if (ConvertValue(root, value, 0)) return value;
+        JsonNode* value = nodes.NewNodes(1);
+        if (ConvertValue(root, *value, nodes, 0)) return *value;
+        // what was built so far stays in the store, unused (only for texts nested too deep)
     }
-    return ParseCarefully(text);
+    return nodes.Add(ParseCarefully(text));
 }
 
 nlohmann::json ParseJsonText(std::string_view text) { return JsonReader().Parse(text); }
@@ -132,6 +131,11 @@ nlohmann::json ParseJsonText(std::string_view text) { return JsonReader().Parse(
 nlohmann::json ReadJsonFile(const std::string& path, size_t maxBytes) { return JsonReader().ReadFile(path, maxBytes); }
 
 nlohmann::json JsonReader::ReadFile(const std::string& path, size_t maxBytes) {
+    JsonNodes nodes;
+    return ReadFile(path, maxBytes, nodes).ToJson();
+}
+
+const JsonNode& JsonReader::ReadFile(const std::string& path, size_t maxBytes, JsonNodes& nodes) {
     std::error_code ec;
     fs::file_status st = fs::status(path, ec);
     if (fs::is_directory(st)) throw JsonTextError("is a folder, not a file");
@@ -153,7 +157,7 @@ nlohmann::json JsonReader::ReadFile(const std::string& path, size_t maxBytes) {
         if (text.size() > maxBytes) throw tooLarge();
     }
     if (in.bad()) throw JsonTextError("cannot be read");
-    return Parse(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING);
+    return Parse(text, text.capacity() - text.size() >= simdjson::SIMDJSON_PADDING, nodes);
 }
 
 std::string DumpJsonText(const nlohmann::json& value, int indent) {

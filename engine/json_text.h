@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_node.h"
+
 namespace vt {
 
 // Our deepest content file nests 14 levels.
@@ -48,11 +50,15 @@ public:
     JsonReader& operator=(const JsonReader&) = delete;
     nlohmann::json Parse(std::string_view text);
     nlohmann::json ReadFile(const std::string& path, size_t maxBytes);
+    // The same, as nodes in `nodes` (the content: no nlohmann value is made
+    // unless the text is one only nlohmann's reader takes).
+    const JsonNode& Parse(std::string_view text, JsonNodes& nodes);
+    const JsonNode& ReadFile(const std::string& path, size_t maxBytes, JsonNodes& nodes);
 
 private:
     // `padded`: the bytes past the text are the reader's to read (a file's
     // text, read with room to spare), so the parser needs no copy of it.
-    nlohmann::json Parse(std::string_view text, bool padded);
+    const JsonNode& Parse(std::string_view text, bool padded, JsonNodes& nodes);
 
     std::unique_ptr<class FastJsonParser> parser_;
     std::string fileText_;  // the last file read; its room serves the next

@@ -124,7 +124,7 @@ void LiveReload::ShowErrors() {
     Template panel;
     panel.id = "content-errors";
     panel.file = "live reload";
-    panel.root = {
+    panel.SetTree({
         {"name", "ContentErrors"},
         {"components",
          Json::array({{{"type", "UiRect"},
@@ -154,7 +154,7 @@ void LiveReload::ShowErrors() {
                                       {"anchorMax", v2(1, 1)},
                                       {"offset", v2(0, -50)},
                                       {"size", v2(-60, -130)}},
-                                     {{"type", "TextLabel"}, {"text", text}, {"fontSize", 30}, {"align", "Left"}}})}}})}};
+                                     {{"type", "TextLabel"}, {"text", text}, {"fontSize", 30}, {"align", "Left"}}})}}})}});
     Object* root = engine_.Clone(panel);
     if (!root) return;
     engine_.KeepAlive(root);

@@ -19,12 +19,12 @@ PrebuiltTrees::PrebuiltTrees(const Content& content) {
     std::unordered_map<std::string, Object*> ids;
     std::vector<Object*> built;
     std::vector<Object*> roots;
-    for (const auto& so : content.sceneObjects) roots.push_back(e.BuildTree(so.json, so.file, nullptr, ids, built, sceneErrors_));
+    for (const auto& so : content.sceneObjects) roots.push_back(e.BuildTree(*so.json, so.file, nullptr, ids, built, sceneErrors_));
     e.sceneIds_ = std::move(ids);
     sceneObjectCount_ = built.size();
     for (size_t i = 0; i < roots.size(); ++i) {
         if (roots[i])
-            e.LoadTreeFields(content.sceneObjects[i].json, content.sceneObjects[i].file, roots[i], e.sceneIds_,
+            e.LoadTreeFields(*content.sceneObjects[i].json, content.sceneObjects[i].file, roots[i], e.sceneIds_,
                              sceneErrors_);
         sceneRoots_.push_back(roots[i]);
     }
@@ -32,8 +32,8 @@ PrebuiltTrees::PrebuiltTrees(const Content& content) {
         BuiltTemplate bt;
         std::unordered_map<std::string, Object*> local;
         std::vector<Object*> tb;
-        Object* root = e.BuildTree(t->root, t->file, nullptr, local, tb, bt.errors);
-        if (root) e.LoadTreeFields(t->root, t->file, root, local, bt.errors);
+        Object* root = t->root ? e.BuildTree(*t->root, t->file, nullptr, local, tb, bt.errors) : nullptr;
+        if (root) e.LoadTreeFields(*t->root, t->file, root, local, bt.errors);
         bt.root = root;
         bt.objectCount = tb.size();
         templateIndex_[t.get()] = templates_.size();

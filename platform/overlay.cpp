@@ -50,7 +50,7 @@ Object* ShowOverlayTree(Engine& engine, const Json& tree, OverlayKind kind) {
     Template t;
     t.id = "platform-overlay";
     t.file = "platform overlay";
-    t.root = tree;
+    t.SetTree(tree);
     Object* root = engine.Clone(t);
     if (!root) return nullptr;
     engine.KeepAlive(root);

@@ -80,8 +80,11 @@ void Walk(const Json& node, const Json* owner, LevelFacts& facts) {
 std::string TemplateId(const Content& content, const LevelId& level) {
     const std::string record = level.world == 1 ? "levelDesignManager" : "levelDesignManager2";
     const std::string list = "level" + std::to_string(level.index + 1) + "Objects";
+    // the content keeps its own compact values; this walk reads nlohmann's
+    std::vector<Json> scene;
+    for (const auto& so : content.sceneObjects) scene.push_back(so.json->ToJson());
     std::vector<const Json*> stack;
-    for (const auto& so : content.sceneObjects) stack.push_back(&so.json);
+    for (const Json& root : scene) stack.push_back(&root);
     while (!stack.empty()) {
         const Json& node = *stack.back();
         stack.pop_back();
@@ -127,9 +130,10 @@ LevelFacts ReadLevelFacts(const Content& content, const LevelId& level) {
     facts.templateId = TemplateId(content, level);
     const Template* t = content.FindTemplate(facts.templateId);
     if (!t) throw std::runtime_error(level.Name() + ": no template '" + facts.templateId + "' in the content");
+    const Json root = t->root ? t->root->ToJson() : Json();
     // the template's root is the level itself, not an obstacle
-    if (Component(t->root, "ObstacleManager")) facts.randomPicks = true;
-    if (auto children = t->root.find("children"); children != t->root.end() && children->is_array())
+    if (Component(root, "ObstacleManager")) facts.randomPicks = true;
+    if (auto children = root.find("children"); children != root.end() && children->is_array())
         for (const Json& child : *children) Walk(child, nullptr, facts);
     return facts;
 }

@@ -27,13 +27,18 @@ std::string Plural(const std::string& tag) { return tag + (tag.ends_with("h") ? 
 
 std::shared_ptr<const Content> WithoutTag(const Content& content, const std::string& tag) {
     auto copy = std::make_shared<Content>();
+    copy->nodes = content.nodes;  // the scene objects point into them
     copy->sceneObjects = content.sceneObjects;
     copy->assets = content.assets;
     copy->dir = content.dir;
     copy->sceneIds = content.sceneIds;
     for (const auto& [id, t] : content.templates) {
         auto changed = std::make_unique<Template>(*t);
-        Untag(changed->root, tag);
+        if (t->root) {
+            Json tree = t->root->ToJson();
+            Untag(tree, tag);
+            changed->SetTree(tree);
+        }
         copy->templates.emplace(id, std::move(changed));
     }
     // built once here, not by every session that plays the copy

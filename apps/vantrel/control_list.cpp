@@ -64,8 +64,9 @@ bool ControlTable(const std::string& contentDir, std::string& table) {
         return false;
     }
     std::vector<Row> rows;
-    for (const auto& so : content->sceneObjects) Collect(so.json, "", rows);
-    for (const auto& [id, t] : content->templates) Collect(t->root, "template " + id, rows);
+    for (const auto& so : content->sceneObjects) Collect(so.json->ToJson(), "", rows);
+    for (const auto& [id, t] : content->templates)
+        if (t->root) Collect(t->root->ToJson(), "template " + id, rows);
     // the controls the platform's stand-ins draw over the game
     rows.push_back({"DialogYesButton", "the update dialog", "Main", "Yes: opens the store page"});
     rows.push_back({"DialogNoButton", "the update dialog", "Back", "No: closes the dialog"});

@@ -35,9 +35,9 @@ TEST(WhatIf, TheCopyPassesTheTagByAndLeavesTheContentAsItWas) {
     const Template* copy = without->FindTemplate("w2_level08");
     ASSERT_NE(own, nullptr);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(CountTag(own->root, "switch"), 1) << "the original keeps its switch";
-    EXPECT_EQ(CountTag(copy->root, "switch"), 0);
-    EXPECT_EQ(CountTag(copy->root, "timbersaw"), CountTag(own->root, "timbersaw")) << "other tags stay";
+    EXPECT_EQ(CountTag(own->root->ToJson(), "switch"), 1) << "the original keeps its switch";
+    EXPECT_EQ(CountTag(copy->root->ToJson(), "switch"), 0);
+    EXPECT_EQ(CountTag(copy->root->ToJson(), "timbersaw"), CountTag(own->root->ToJson(), "timbersaw")) << "other tags stay";
     EXPECT_EQ(without->templates.size(), content->templates.size());
     EXPECT_EQ(without->sceneObjects.size(), content->sceneObjects.size());
 }

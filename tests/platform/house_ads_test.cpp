@@ -82,7 +82,7 @@ TEST_F(HouseAdsTest, AShownInterstitialCoversAndSuspendsTheGameUntilItCloses) {
     Template t;
     t.id = "c";
     t.file = "test";
-    t.root = {{"name", "Counter"}, {"components", Json::array({{{"type", "TickCounter"}}})}};
+    t.SetTree({{"name", "Counter"}, {"components", Json::array({{{"type", "TickCounter"}}})}});
     Object* o = engine().Clone(t);
     auto* ticks = o->Get<TickCounter>();
     auto ad = Advertising().CreateInterstitial("unit");

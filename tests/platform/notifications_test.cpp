@@ -26,7 +26,7 @@ protected:
         Template t;
         t.id = "n";
         t.file = "test";
-        t.root = {{"name", "Services"}, {"components", Json::array({{{"type", "GameNotificationsManager"}}})}};
+        t.SetTree({{"name", "Services"}, {"components", Json::array({{{"type", "GameNotificationsManager"}}})}});
         return *engine().Clone(t)->Get<GameNotificationsManager>();
     }
     GameNotification Note(const std::string& title, const std::string& channel, int inSeconds) {

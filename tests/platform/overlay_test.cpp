@@ -17,8 +17,7 @@ TEST_F(OverlayTest, ADialogTakesEveryPressWhileItIsUp) {
     Template t;
     t.id = "game";
     t.file = "test";
-    t.root = {{"name", "GameButton"},
-              {"components", Json::array({{{"type", "UiRect"}}, {{"type", "Button"}}})}};
+    t.SetTree({{"name", "GameButton"}, {"components", Json::array({{{"type", "UiRect"}}, {{"type", "Button"}}})}});
     engine().Clone(t);
     NativeDialog().Create("Title", "Message");
     engine().Post({vt::PlatformEvent::Kind::PrimaryPress, "", {}, 0});
@@ -59,8 +58,8 @@ TEST_F(OverlayTest, OverlaysAreDrawnOverInterfaceMadeAfterThemAndTakeThePointer)
     Template t;
     t.id = "game";
     t.file = "test";
-    t.root = {{"name", "GameButton"},
-              {"components", Json::array({{{"type", "UiRect"}, {"size", {1080, 1920}}}, {{"type", "Button"}}})}};
+    t.SetTree({{"name", "GameButton"},
+               {"components", Json::array({{{"type", "UiRect"}, {"size", {1080, 1920}}}, {{"type", "Button"}}})}});
     engine().Clone(t);
     std::vector<Object*> order = InterfaceDrawOrder(engine());
     ASSERT_FALSE(order.empty());

@@ -1,6 +1,7 @@
 #include "engine/media/renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -362,17 +363,51 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
     }
 }
 
-void Renderer::SortItems() {
+int Renderer::LitProgram(const DrawItem& i, bool shadows, bool fog) {
+    // lit per vertex, a light out of range adds nothing and fog nearer than
+    // its start is none: one program serves every such item of a pattern
+    bool perVertex = i.lighting == 1;
+    return LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog && (i.fogged || perVertex),
+                    std::popcount(i.pointMask), i.lighting);
+}
+
+void Renderer::FindPointLights(Engine& engine) {
+    pointCount_ = 0;
+    for (Light* l : engine.FindAll<Light>())
+        if (l->IsActiveAndEnabled() && l->type != Light::Type::Directional && pointCount_ < kMaxPointLights)
+            points_[pointCount_++] = {l->object().Position(), ToVec3(l->color) * l->intensity * mood_.grade,
+                                      std::max(l->range, 0.01f)};
+    // Only the point lights whose range reaches an item are given to it (a
+    // program of that many), so most items shade none; an item lit per
+    // vertex takes them all (see LitProgram).
+    unsigned all = (1U << pointCount_) - 1;
+    for (std::vector<DrawItem>* items : {&opaque_, &transparent_, &overlay_})
+        for (DrawItem& i : *items) {
+            i.pointMask = 0;
+            if (!i.visible) continue;
+            if (i.lighting == 1) {
+                i.pointMask = all;
+                continue;
+            }
+            for (int k = 0; k < pointCount_; ++k)
+                if (Distance(points_[k].position, i.centre) < points_[k].range + i.radius &&
+                    DistanceToBox(points_[k].position, i.bounds.low, i.bounds.high) < points_[k].range)
+                    i.pointMask |= 1U << k;
+        }
+}
+
+void Renderer::SortItems(bool shadows, bool fog) {
     // Front to back, so the depth test rejects hidden pixels before shading;
     // flat things (the road, the ground) and things small on the screen hide
-    // little, so they come after, kind by kind, where the draws of a kind
-    // join into one.
+    // little, so they come after, program by program and mesh by mesh, so
+    // the draws of a kind join into one and the program changes as seldom
+    // as it can (each change costs the driver's calling thread dearly).
     auto rank = [](const DrawItem& i) { return i.small ? 2 : i.flat ? 1 : 0; };
+    for (DrawItem& i : opaque_) i.program = LitProgram(i, shadows, fog);
     std::sort(opaque_.begin(), opaque_.end(), [&](const DrawItem& a, const DrawItem& b) {
         if (rank(a) != rank(b)) return rank(a) < rank(b);
         if (rank(a) > 0)
-            return std::tie(a.mesh, a.texture, a.metal, a.bump, a.lighting, a.shadowed, a.fogged, a.depth) <
-                   std::tie(b.mesh, b.texture, b.metal, b.bump, b.lighting, b.shadowed, b.fogged, b.depth);
+            return std::tie(a.program, a.pointMask, a.mesh, a.depth) < std::tie(b.program, b.pointMask, b.mesh, b.depth);
         return a.depth < b.depth;
     });
     std::sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -563,22 +598,9 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
     bool fog = rs.fog && pass != Pass::Overlay;
 
     const Light* sun = nullptr;
-    struct Point {
-        Vec3 position;
-        glm::vec3 color;
-        float range;
-    };
-    Point points[4];
-    int pointCount = 0;
-    for (Light* l : engine.FindAll<Light>()) {
-        if (!l->IsActiveAndEnabled()) continue;
-        if (l->type == Light::Type::Directional) {
-            if (!sun || (l->shadows && !sun->shadows)) sun = l;
-        } else if (pointCount < 4) {
-            points[pointCount++] = {l->object().Position(), ToVec3(l->color) * l->intensity * mood_.grade,
-                                    std::max(l->range, 0.01f)};
-        }
-    }
+    for (Light* l : engine.FindAll<Light>())
+        if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))
+            sun = l;
 
     // The uniforms every item of the pass shares, once per program and pass.
     auto prepare = [&](Shader& p) {
@@ -600,8 +622,7 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
             p.Set("uSunColor", ToVec3(sun->color) * sun->intensity * mood_.sunTint);
         }
     };
-    // Only the point lights whose range reaches an item are given to it
-    // (a program of that many), so most items shade none.
+    // the point lights an item takes, in the order of the frame's lights
     static const char* const kPointPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
     static const char* const kPointColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
     static const char* const kPointInvRange[4] = {"uPointInvRange[0]", "uPointInvRange[1]", "uPointInvRange[2]",
@@ -610,11 +631,11 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         if (litPointMask_[index] == mask) return;
         litPointMask_[index] = mask;
         int n = 0;
-        for (int i = 0; i < pointCount; ++i) {
+        for (int i = 0; i < pointCount_; ++i) {
             if (!(mask & (1U << i))) continue;
-            p.Set(kPointPos[n], points[i].position);
-            p.Set(kPointColor[n], points[i].color);
-            p.Set(kPointInvRange[n], 1.0f / points[i].range);
+            p.Set(kPointPos[n], points_[i].position);
+            p.Set(kPointColor[n], points_[i].color);
+            p.Set(kPointInvRange[n], 1.0f / points_[i].range);
             ++n;
         }
     };
@@ -640,19 +661,11 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
     instances.clear();
     for (const DrawItem& i : items) {
         if (!i.visible) continue;
-        unsigned mask = 0;
-        int reaching = 0;
-        for (int k = 0; k < pointCount; ++k)
-            if (Distance(points[k].position, i.centre) < points[k].range + i.radius &&
-                DistanceToBox(points[k].position, i.bounds.low, i.bounds.high) < points[k].range) {
-                mask |= 1U << k;
-                ++reaching;
-            }
-        int index = LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog && i.fogged, reaching, i.lighting);
+        int index = LitProgram(i, shadows, fog);
         bool cw = i.mirrored != viewMirrored;
-        if (runs.empty() || runs.back().mesh != i.mesh || runs.back().index != index || runs.back().mask != mask ||
+        if (runs.empty() || runs.back().mesh != i.mesh || runs.back().index != index || runs.back().mask != i.pointMask ||
             runs.back().twoSided != i.twoSided || runs.back().clockwise != cw)
-            runs.push_back({i.mesh, index, mask, i.twoSided, cw, static_cast<int>(instances.size()), 0});
+            runs.push_back({i.mesh, index, i.pointMask, i.twoSided, cw, static_cast<int>(instances.size()), 0});
         ++runs.back().count;
         glm::mat3 normal = glm::inverseTranspose(glm::mat3(i.shownModel));
         instances.push_back({i.shownModel, normal, i.color, glm::vec4(i.emission, i.flash)});
@@ -953,7 +966,8 @@ void Renderer::Draw(Engine& engine, int width, int height) {
             lightSpace = lp * lv;
             FindShadows(lightSpace, sunDir);
         }
-        SortItems();
+        FindPointLights(engine);
+        SortItems(shadows, engine.renderSettings.fog);
         if (shadows) {
             DrawShadowMap(lightSpace);
             glViewport(0, 0, width, height);

@@ -92,6 +92,8 @@ private:
         bool flat;      // lying flat: much lower than wide and long
         bool shadowed;  // some caster's shadow can reach it
         bool fogged;    // some of it lies past the fog's start
+        unsigned pointMask;  // the point lights given to it
+        int program;         // the lit program it is drawn with (opaque items)
     };
     SteadyFlash steadyFlash_;      // reduced flashing
     ComfortCamera comfortCamera_;  // reduced motion
@@ -111,7 +113,18 @@ private:
     // Which items the casters' shadows can reach.
     void FindShadows(const glm::mat4& lightSpace, Vec3 sunDir);
     static bool CastsShadow(const DrawItem& i, const glm::mat4& lightSpace);
-    void SortItems();
+    void SortItems(bool shadows, bool fog);
+    // The point lights of the frame, and which of them each item takes.
+    void FindPointLights(Engine& engine);
+    static int LitProgram(const DrawItem& i, bool shadows, bool fog);
+    static constexpr int kMaxPointLights = 4;
+    struct PointLight {
+        Vec3 position;
+        glm::vec3 color;
+        float range;
+    };
+    PointLight points_[kMaxPointLights];
+    int pointCount_ = 0;
     void DrawShadowMap(const glm::mat4& lightSpace);
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height);
     enum class Pass { Opaque, Transparent, Overlay };

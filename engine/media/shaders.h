@@ -19,6 +19,11 @@ namespace vt::media::shaders {
 //      point lights, the shadow and the fog stay per pixel.
 // The uniforms and the light of both stages, after the defines.
 inline const char* kLitCommon = R"(
+// what each stage needs of the other, and no more: a software rasteriser
+// sets up and interpolates every output of every triangle on one thread
+#define PLAIN (LIGHTING == 1 && TEXTURE == 0)  // the whole colour from the vertices
+#define WORLD (LIGHTING != 1 || TEXTURE == 1 || TEXTURE == 2 || TEXTURE == 4)
+#define LOCAL (TEXTURE == 3 || TEXTURE == 5 || TEXTURE == 7)
 uniform float uTime;      // seconds, for moving patterns
 uniform vec3 uSkyColor;   // what water reflects
 uniform int uHasSun;
@@ -71,9 +76,17 @@ layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmissionFlash;  // emission, flash towards white
 uniform mat4 uViewProj;
 uniform mat4 uLightSpace;
+#if WORLD
 out vec3 vWorld;
+#endif
 #if LIGHTING == 0
 out vec3 vNormal;
+#elif PLAIN
+out vec4 vLit;  // the colour lit by all but the sun's shadowed part, and the fog
+#if SHADOW
+out vec4 vSun;  // the colour lit by the part the shadow takes, and how square the face is to the sun
+#endif
+flat out float vAlpha;
 #elif LIGHTING == 1
 out vec3 vLight;    // all but the sun's shadowed part
 out vec4 vSun;      // the part the shadow takes, and how square the face is to the sun
@@ -83,17 +96,21 @@ flat out vec3 vNormal;
 flat out vec3 vLight;
 flat out vec4 vSun;
 #endif
-#if TEXTURE == 3 || TEXTURE == 5 || TEXTURE == 7
+#if LOCAL
 out vec3 vLocal;
 #endif
 #if SHADOW
 out vec3 vShadowPos;  // in the light's box (orthographic: no divide)
 #endif
+#if !PLAIN
 flat out vec4 vColor;
 flat out vec4 vEmissionFlash;
+#endif
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
+#if WORLD
     vWorld = w.xyz;
+#endif
     vec3 n = normalize(iNormalMat * aNormal);
 #if LIGHTING == 0
     vNormal = n;
@@ -102,37 +119,61 @@ void main() {
     vec3 sun = SunLight(n);
     float ndl = max(dot(n, -uSunDir), 0.0);
 #if SHADOW
-    vSun = vec4(sun * 0.45, ndl);
-    vLight = SkyLight(n) + sun * 0.55;
+    vec4 sunPart = vec4(sun * 0.45, ndl);
+    vec3 light = SkyLight(n) + sun * 0.55;
 #else
-    vSun = vec4(0.0, 0.0, 0.0, ndl);
-    vLight = SkyLight(n) + sun;
+    vec4 sunPart = vec4(0.0, 0.0, 0.0, ndl);
+    vec3 light = SkyLight(n) + sun;
 #endif
 #if LIGHTING == 1
     vec3 toEye = uCamPos - w.xyz;
     float inv = inversesqrt(max(dot(toEye, toEye), 1e-8));
-    vLight += PointLights(n, w.xyz) + uFill * max(dot(n, toEye) * inv, 0.0);
-    vFog = FogAmount(dot(toEye, toEye) * inv);
+    light += PointLights(n, w.xyz) + uFill * max(dot(n, toEye) * inv, 0.0);
+    float fog = FogAmount(dot(toEye, toEye) * inv);
+#if PLAIN
+    vec3 base = mix(iColor.rgb, vec3(1.0), iEmissionFlash.a);
+    vLit = vec4(base * light + iEmissionFlash.rgb, fog);
+#if SHADOW
+    vSun = vec4(base * sunPart.rgb, ndl);
+#endif
+    vAlpha = iColor.a;
 #else
+    vLight = light;
+    vSun = sunPart;
+    vFog = fog;
+#endif
+#else
+    vLight = light;
+    vSun = sunPart;
     vNormal = n;
 #endif
 #endif
-#if TEXTURE == 3 || TEXTURE == 5 || TEXTURE == 7
+#if LOCAL
     vLocal = aPos;
 #endif
 #if SHADOW
     vShadowPos = (uLightSpace * w).xyz * 0.5 + 0.5;
 #endif
+#if !PLAIN
     vColor = iColor;
     vEmissionFlash = iEmissionFlash;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 inline const char* kLitFragment = R"(#version 330 core
+#if WORLD
 in vec3 vWorld;
+#endif
 #if LIGHTING == 0
 in vec3 vNormal;
+#elif PLAIN
+in vec4 vLit;
+#if SHADOW
+in vec4 vSun;
+#endif
+flat in float vAlpha;
 #elif LIGHTING == 1
 in vec3 vLight;
 in vec4 vSun;
@@ -142,14 +183,16 @@ flat in vec3 vNormal;
 flat in vec3 vLight;
 flat in vec4 vSun;
 #endif
-#if TEXTURE == 3 || TEXTURE == 5 || TEXTURE == 7
+#if LOCAL
 in vec3 vLocal;
 #endif
 #if SHADOW
 in vec3 vShadowPos;
 #endif
+#if !PLAIN
 flat in vec4 vColor;
 flat in vec4 vEmissionFlash;  // emission, flash 0..1 towards white
+#endif
 out vec4 fragColor;
 uniform sampler2DShadow uShadow;
 
@@ -173,6 +216,15 @@ float Shadow(float ndl) {
 }
 
 void main() {
+#if PLAIN
+#if SHADOW
+    vec3 color = vLit.rgb + vSun.rgb * Shadow(vSun.a);
+#else
+    vec3 color = vLit.rgb;
+#endif
+    float fog = vLit.a;
+    float alpha = vAlpha;
+#else
 #if LIGHTING != 1
     vec3 n = vNormal;
 #endif
@@ -246,13 +298,15 @@ void main() {
     vec3 color = base * light + vEmissionFlash.rgb;
     float fog = FogAmount(dot(toEye, toEye) * eyeInv);
 #endif
+    float alpha = vColor.a;
+#endif
     // soft shoulder above 0.8 so strong lights do not burn colours to white
     vec3 over = max(color - 0.8, 0.0);
     color = min(color, 0.8) + over / (1.0 + 5.0 * over);
 #if FOG
     color = mix(color, uFogColor, fog);
 #endif
-    fragColor = vec4(color, vColor.a);
+    fragColor = vec4(color, alpha);
 }
 )";
 

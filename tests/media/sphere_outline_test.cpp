@@ -171,5 +171,46 @@ TEST_F(SphereOutline, ALightUnderASphereReachesItsLowerHalf) {
                                << ", " << int(p[2]) << ")";
 }
 
+// Things small on the screen are lit per vertex and given every point light,
+// large ones per pixel and only the lights in reach: either way each ball
+// shows its own lamp's colour and nothing of the other's, out of range.
+TEST_F(SphereOutline, EachBallShowsOnlyTheLampInItsReach) {
+    struct Case {
+        const char* what;
+        float scale;
+    };
+    for (Case c : {Case{"small on the screen", 0.5f}, Case{"large on the screen", 2.0f}}) {
+        SCOPED_TRACE(c.what);
+        float spacing = c.scale + 0.5f, lampZ = 10 - c.scale / 2 - 0.3f;
+        Json assets = {{{"id", "grey"}, {"type", "Material"}, {"color", {0.6, 0.6, 0.6}}}};
+        Json objects = {{{"id", "cam"}, {"position", {0, 0, 0}}, {"components", {{{"type", "Camera"}, {"fieldOfView", 60}}}}}};
+        for (int side : {-1, 1}) {
+            std::string name = side < 0 ? "red" : "green";
+            Json color = side < 0 ? Json{1, 0, 0} : Json{0, 1, 0};
+            objects.push_back({{"id", name + "Ball"}, {"position", {side * spacing, 0, 10}}, {"scale", {c.scale, c.scale, c.scale}},
+                               {"components", {{{"type", "MeshRenderer"}, {"shape", "Sphere"}, {"material", "grey"}}}}});
+            objects.push_back({{"id", name + "Lamp"}, {"position", {side * spacing, 0, lampZ}},
+                               {"components", {{{"type", "Light"}, {"lightType", "Point"}, {"color", color}, {"intensity", 3},
+                                                {"range", 1.0}}}}});
+        }
+        Engine engine;
+        std::vector<uint8_t> pixels = Render(engine, assets, objects);
+        Camera* cam = ActiveCamera(engine);
+        ASSERT_TRUE(cam);
+        CameraView view = MakeCameraView(*cam, static_cast<float>(kWidth) / kHeight);
+        for (int side : {-1, 1}) {
+            Vec3 at = WorldToScreen(view, Vec3(side * spacing, 0, 10 - c.scale / 2));
+            int x = static_cast<int>((at.x + 1) * 0.5f * kWidth), y = static_cast<int>((1 - at.y) * 0.5f * kHeight);
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+            // on grey, a lamp's light shows as its channel above blue, which neither lamp has
+            int own = side < 0 ? p[0] : p[1], other = side < 0 ? p[1] : p[0], none = p[2];
+            EXPECT_GT(own, none + 40) << (side < 0 ? "red" : "green") << " ball at its lamp (" << int(p[0]) << ", "
+                                      << int(p[1]) << ", " << int(p[2]) << ")";
+            EXPECT_LE(other, none + 2) << "the other lamp's light on the " << (side < 0 ? "red" : "green") << " ball ("
+                                       << int(p[0]) << ", " << int(p[1]) << ", " << int(p[2]) << ")";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vt

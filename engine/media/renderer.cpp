@@ -27,9 +27,9 @@ namespace vt::media {
 namespace {
 
 constexpr float kShadowHalfExtent = 18.0f;  // the shadowed square around the view's focus
-// On-screen radius up to which a round shape's outline with 10 (coarse) or 16
-// (medium) facets strays less than about 0.75 pixels from the circle.
-constexpr float kCoarseMeshPixels = 15.0f;
+// On-screen radius up to which a round shape's outline with 16 facets (the
+// medium detail) strays less than about 0.75 pixels from the circle: below
+// it a thing is small on the screen.
 constexpr float kMediumMeshPixels = 39.0f;
 
 glm::vec4 ToVec4(Color c) { return {c.r, c.g, c.b, c.a}; }
@@ -197,8 +197,6 @@ void Renderer::BuildMeshes() {
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
         m.count = static_cast<GLsizei>(d.indices.size());
         if (!d.vertices.empty()) m.low = m.high = d.vertices[0].position;
         for (const Vertex& v : d.vertices) {
@@ -319,12 +317,13 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         item.twoSided = r->shape == MeshRenderer::Shape::Plane;
         item.mirrored = glm::determinant(glm::mat3(item.model)) < 0;
         item.depth = glm::dot(Vec3(item.model[3]) - view.position, view.forward);
-        // round shapes small on the screen lose nothing with fewer facets; the
-        // shadow map always uses the coarse ones
+        // Round shapes small on the screen lose nothing with fewer facets; the
+        // others have one mesh at every detail, so their draws join. Where a
+        // small sphere is pressed into another (an eye into its white), its
+        // facets shape the line they meet along, so spheres keep the coarse ones.
         float outline = item.depth > 0 ? 0.5f * scale * pixelsPerUnit / item.depth : kMediumMeshPixels;
-        Detail detail = outline < kCoarseMeshPixels   ? Detail::Coarse
-                        : outline < kMediumMeshPixels ? Detail::Medium
-                                                      : Detail::Fine;
+        Detail detail = IsRound(r->shape) ? DetailForRadius(outline) : Detail::Fine;
+        if (r->shape == MeshRenderer::Shape::Sphere) detail = std::min(detail, Detail::Coarse);
         int shape = static_cast<int>(r->shape) * kDetailCount;
         item.mesh = &meshes_[shape + static_cast<int>(detail)];
         item.shownModel = item.model;
@@ -345,7 +344,11 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
         // face; things small on the screen show no difference lit per vertex
         bool flat = r->shape == MeshRenderer::Shape::Box || r->shape == MeshRenderer::Shape::Plane;
         item.lighting = item.bump || item.metal || item.texture == 6 ? 0 : item.small ? 1 : flat ? 2 : 0;
-        item.shadowMesh = &meshes_[shape + static_cast<int>(Detail::Coarse)];
+        // the shadow map's soft edges take the coarse facets, or fewer for
+        // what is small in the map
+        float mapOutline = 0.5f * scale * static_cast<float>(shadowSize_) / (2 * kShadowHalfExtent);
+        Detail shadowDetail = IsRound(r->shape) ? std::max(DetailForRadius(mapOutline), Detail::Coarse) : Detail::Fine;
+        item.shadowMesh = &meshes_[shape + static_cast<int>(shadowDetail)];
         // the whole shape's box (a dome shows half of it, turned to the eye)
         const GpuMesh& whole = meshes_[shape + static_cast<int>(detail)];
         item.bounds = WorldBounds(item.model, whole.low, whole.high);

@@ -69,8 +69,8 @@ private:
     };
 
     struct DrawItem {
-        const GpuMesh* mesh;        // fine or coarse, by its size on the screen
-        const GpuMesh* shadowMesh;  // coarse
+        const GpuMesh* mesh;        // its detail by its size on the screen
+        const GpuMesh* shadowMesh;  // coarse or coarser, by its size in the shadow map
         glm::mat4 model;
         glm::mat4 shownModel;  // the model the mesh is drawn with: a dome's turned toward the eye
         glm::vec4 color;
@@ -207,8 +207,8 @@ private:
     Shader depth_, colored_, worldText_;
     Shader sky_[2][2];  // by the sky program's STARS and SUN
     Shader ui_[4];  // by the interface program's MODE
-    GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape: fine, medium, coarse
-    GpuMesh domes_[kDetailCount];  // a sphere's half toward the eye: fine, medium, coarse
+    GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape, each detail
+    GpuMesh domes_[kDetailCount];  // a sphere's half toward the eye, each detail
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     // one drawn object's values, read per instance by the lit program

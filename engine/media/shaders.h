@@ -74,7 +74,6 @@ float FogAmount(float distance) {
 inline const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
 // each drawn object's own values come per instance, so objects of the
 // same shape and program go in one draw
 layout(location = 3) in mat4 iModel;      // locations 3-6

@@ -1,6 +1,8 @@
 #include "engine/media/shapes.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <utility>
 
@@ -12,10 +14,10 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 void Quad(MeshData& m, Vec3 origin, Vec3 u, Vec3 v, Vec3 n) {
     auto base = static_cast<uint32_t>(m.vertices.size());
-    m.vertices.push_back({origin, n, {0, 0}});
-    m.vertices.push_back({origin + u, n, {1, 0}});
-    m.vertices.push_back({origin + u + v, n, {1, 1}});
-    m.vertices.push_back({origin + v, n, {0, 1}});
+    m.vertices.push_back({origin, n});
+    m.vertices.push_back({origin + u, n});
+    m.vertices.push_back({origin + u + v, n});
+    m.vertices.push_back({origin + v, n});
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
@@ -42,7 +44,7 @@ void Lathe(MeshData& m, const std::vector<Vec2>& profile, const std::vector<Vec2
             float c = std::cos(a), sn = std::sin(a);
             Vec3 p(profile[r].x * c, profile[r].y, profile[r].x * sn);
             Vec3 n = glm::normalize(Vec3(normals[r].x * c, normals[r].y, normals[r].x * sn) + Vec3(0, 1e-6f, 0));
-            m.vertices.push_back({p, n, {static_cast<float>(s) / segments, static_cast<float>(r) / (rings - 1)}});
+            m.vertices.push_back({p, n});
         }
     }
     auto row = static_cast<uint32_t>(segments + 1);
@@ -57,11 +59,10 @@ void Lathe(MeshData& m, const std::vector<Vec2>& profile, const std::vector<Vec2
 void Disc(MeshData& m, float y, float radius, bool up, int segments) {
     auto centre = static_cast<uint32_t>(m.vertices.size());
     Vec3 n(0, up ? 1 : -1, 0);
-    m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
+    m.vertices.push_back({{0, y, 0}, n});
     for (int s = 0; s <= segments; ++s) {
         float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n,
-                              {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
+        m.vertices.push_back({{radius * std::cos(a), y, radius * std::sin(a)}, n});
     }
     for (int s = 0; s < segments; ++s) {
         uint32_t a = centre + 1 + static_cast<uint32_t>(s);
@@ -98,9 +99,9 @@ void Tri(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Vec3 inside = Vec3(0)) {
     n = len > 1e-9f ? n / len : Vec3(0, 1, 0);
     if (glm::dot(n, (a + b + c) / 3.0f - inside) < 0) n = -n;
     auto base = static_cast<uint32_t>(m.vertices.size());
-    m.vertices.push_back({a, n, {0, 0}});
-    m.vertices.push_back({b, n, {1, 0}});
-    m.vertices.push_back({c, n, {0, 1}});
+    m.vertices.push_back({a, n});
+    m.vertices.push_back({b, n});
+    m.vertices.push_back({c, n});
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
 }
 
@@ -222,8 +223,7 @@ MeshData Torus(int segments, int sides) {
         for (int k = 0; k <= sides; ++k) {
             float b = 2 * kPi * static_cast<float>(k) / static_cast<float>(sides);
             Vec3 n = dir * std::cos(b) + Vec3(0, std::sin(b), 0);
-            m.vertices.push_back({dir * major + n * minor, n,
-                                  {static_cast<float>(s) / segments, static_cast<float>(k) / sides}});
+            m.vertices.push_back({dir * major + n * minor, n});
         }
     }
     auto row = static_cast<uint32_t>(sides + 1);
@@ -248,13 +248,51 @@ MeshData FacingOut(MeshData m) {
     return m;
 }
 
-// Facets around and from pole to pole of the round shapes at each detail.
-int SegmentsAt(Detail detail) { return detail == Detail::Coarse ? 10 : detail == Detail::Medium ? 16 : 24; }
-int RingsAt(Detail detail) { return detail == Detail::Coarse ? 6 : detail == Detail::Medium ? 10 : 16; }
+// Leaves out the triangles of no area (a lathe's rows at a pole, a fan's
+// side walls where the outline is thin) and shares the corners that have
+// the same place and normal (a lathe's seam and poles): each triangle and
+// each corner costs the vertex stage, seen or not.
+MeshData Tidy(const MeshData& m) {
+    MeshData out;
+    // corners are the same when they agree to 1e-5 (a seam's sines and cosines of 0 and 2 pi)
+    std::map<std::array<long, 6>, uint32_t> shared;
+    auto corner = [&](uint32_t i) {
+        const Vertex& v = m.vertices[i];
+        auto q = [](float x) { return std::lround(x * 1e5f); };
+        std::array<long, 6> key = {q(v.position.x), q(v.position.y), q(v.position.z),
+                                   q(v.normal.x),   q(v.normal.y),   q(v.normal.z)};
+        auto [it, added] = shared.try_emplace(key, static_cast<uint32_t>(out.vertices.size()));
+        if (added) out.vertices.push_back(v);
+        return it->second;
+    };
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Vec3 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+             c = m.vertices[m.indices[i + 2]].position;
+        if (glm::length(glm::cross(b - a, c - a)) < 1e-7f) continue;
+        for (size_t k = 0; k < 3; ++k) out.indices.push_back(corner(m.indices[i + k]));
+    }
+    return out;
+}
+
+// The facets of the round shapes at each detail: around, from pole to pole,
+// a dome's rings from its pole to its rim, and a torus's around and about
+// its tube. A dome is seen from its pole, so its rings only shade: the
+// outline is its rim.
+struct Facets {
+    int segments, rings, domeRings, torusAround, torusSides;
+};
+constexpr Facets kFacets[kDetailCount] = {
+    {24, 16, 8, 24, 10},  // fine: large, lit per pixel; a dome's rings also place its depth
+    {16, 10, 3, 16, 8},   // medium and coarser: small, lit per vertex, which three rings shade as smoothly
+    {10, 6, 3, 12, 6},    // coarse
+    {8, 4, 2, 8, 4},      // tiny
+};
+const Facets& FacetsAt(Detail detail) { return kFacets[static_cast<int>(detail)]; }
 
 MeshData Shape(MeshRenderer::Shape shape, Detail detail) {
     using S = MeshRenderer::Shape;
-    int segments = SegmentsAt(detail), rings = RingsAt(detail);
+    const Facets& f = FacetsAt(detail);
+    int segments = f.segments, rings = f.rings;
     switch (shape) {
         case S::Box: return Box();
         case S::Sphere: return Sphere(0.5f, 0, rings, segments);
@@ -283,27 +321,38 @@ MeshData Shape(MeshRenderer::Shape shape, Detail detail) {
         case S::Spike: return Spike();
         case S::AxeBlade: return AxeBlade();
         case S::Star: return Star();
-        case S::Torus:
-            return detail == Detail::Coarse ? Torus(12, 6) : detail == Detail::Medium ? Torus(16, 8) : Torus(24, 10);
+        case S::Torus: return Torus(f.torusAround, f.torusSides);
     }
     return Box();
 }
 
 }  // namespace
 
-MeshData BuildShape(MeshRenderer::Shape shape, Detail detail) { return FacingOut(Shape(shape, detail)); }
+Detail DetailForRadius(float pixels) {
+    // a polygon of n sides strays r (1 - cos(pi / n)) from its circle
+    for (int d = kDetailCount - 1; d > 0; --d)
+        if (pixels * (1 - std::cos(kPi / static_cast<float>(kFacets[d].segments))) < kOutlineStrayPixels)
+            return static_cast<Detail>(d);
+    return Detail::Fine;
+}
+
+bool IsRound(MeshRenderer::Shape shape) {
+    using S = MeshRenderer::Shape;
+    return shape == S::Sphere || shape == S::Capsule || shape == S::Cylinder || shape == S::Cone || shape == S::Torus;
+}
+
+MeshData BuildShape(MeshRenderer::Shape shape, Detail detail) { return Tidy(FacingOut(Shape(shape, detail))); }
 
 MeshData BuildDome(Detail detail) {
-    // the sphere's facets at the same steps: its segments around, half its rings
-    int segments = SegmentsAt(detail), rings = RingsAt(detail) / 2;
+    int segments = FacetsAt(detail).segments, rings = FacetsAt(detail).domeRings;
     MeshData m;
-    m.vertices.push_back({{0, 0.5f, 0}, {0, 1, 0}, {0.5f, 0.5f}});
+    m.vertices.push_back({{0, 0.5f, 0}, {0, 1, 0}});
     for (int r = 1; r <= rings; ++r) {
         float t = kPi / 2 * static_cast<float>(r) / static_cast<float>(rings);  // from the pole
         for (int s = 0; s < segments; ++s) {
             float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(segments);
             Vec3 n(std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a));
-            m.vertices.push_back({n * 0.5f, n, {0.5f + 0.5f * n.x, 0.5f + 0.5f * n.z}});
+            m.vertices.push_back({n * 0.5f, n});
         }
     }
     auto seg = static_cast<uint32_t>(segments);
@@ -314,7 +363,7 @@ MeshData BuildDome(Detail detail) {
             uint32_t a = at(r, s), b = at(r, s + 1), c = at(r + 1, s), d = at(r + 1, s + 1);
             m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
         }
-    return FacingOut(std::move(m));
+    return Tidy(FacingOut(std::move(m)));
 }
 
 glm::mat3 DomeTurn(Vec3 direction) {

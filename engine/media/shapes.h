@@ -17,7 +17,6 @@ namespace vt::media {
 struct Vertex {
     Vec3 position;
     Vec3 normal;
-    Vec2 uv;
 };
 
 struct MeshData {
@@ -26,11 +25,20 @@ struct MeshData {
 };
 
 // How finely round shapes are faceted: fewer facets for things small on the
-// screen (and for the shadow map), where the outline looks the same.
-enum class Detail { Fine, Medium, Coarse };
-constexpr int kDetailCount = 3;
+// screen (and for the shadow map), where the outline looks the same. From
+// the finest to the coarsest.
+enum class Detail { Fine, Medium, Coarse, Tiny };
+constexpr int kDetailCount = 4;
+
+// How far a faceted outline may stray from the round one it stands for.
+constexpr float kOutlineStrayPixels = 0.75f;
+// The coarsest detail whose outline of a round shape `pixels` in radius
+// strays less than kOutlineStrayPixels from the circle.
+Detail DetailForRadius(float pixels);
 
 MeshData BuildShape(MeshRenderer::Shape shape, Detail detail = Detail::Fine);
+// Whether the shape is round, so that its mesh changes with the detail.
+bool IsRound(MeshRenderer::Shape shape);
 
 // The half of the sphere of diameter 1 on the +y side, open at y = 0: from
 // outside a sphere, all that faces the eye lies in the half toward it, so a

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "engine/media/shapes.h"
 
@@ -79,7 +80,7 @@ double SignedVolume(const MeshData& m) {
 
 TEST(Shapes, EverySolidIsClosedAndWoundOutward) {
     for (const Case& c : kSolids)
-        for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse}) {
+        for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse, Detail::Tiny}) {
             SCOPED_TRACE(std::string(c.name) + " detail " + std::to_string(static_cast<int>(detail)));
             MeshData m = BuildShape(c.shape, detail);
             ASSERT_FALSE(m.indices.empty());
@@ -103,6 +104,37 @@ TEST(Shapes, EveryFaceWindsTheWayItsNormalsPoint) {
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// Every triangle and every corner costs the vertex stage whether it shows or
+// not: a lathe's rows at a pole must not leave triangles of no area, nor its
+// seam and poles corners repeated with the same place and normal.
+TEST(Shapes, NoTriangleWithoutAreaAndNoCornerTwice) {
+    std::vector<std::pair<std::string, MeshData>> meshes;
+    for (Detail detail : {Detail::Fine, Detail::Medium, Detail::Coarse, Detail::Tiny}) {
+        std::string at = " detail " + std::to_string(static_cast<int>(detail));
+        for (const Case& c : kSolids) meshes.emplace_back(c.name + at, BuildShape(c.shape, detail));
+        meshes.emplace_back("Dome" + at, BuildDome(detail));
+    }
+    for (const auto& [name, m] : meshes) {
+        SCOPED_TRACE(name);
+        int flat = 0;
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+            if (Degenerate(m, t)) ++flat;
+        EXPECT_EQ(flat, 0) << "triangles without area";
+        std::set<std::pair<Key, Key>> corners;
+        for (const vt::media::Vertex& v : m.vertices)
+            EXPECT_TRUE(corners.insert({At(v.position), At(v.normal)}).second) << "a corner repeated";
+    }
+}
+
+// A round shape is drawn with the fewest facets whose outline stays within
+// kOutlineStrayPixels of the circle at its size on the screen.
+TEST(Shapes, TheDetailForASizeIsTheCoarsestThatKeepsTheOutline) {
+    const std::pair<float, Detail> kSizes[] = {{0, Detail::Tiny},       {4, Detail::Tiny},    {9.5f, Detail::Tiny},
+                                               {10.5f, Detail::Coarse}, {15, Detail::Coarse}, {16, Detail::Medium},
+                                               {38, Detail::Medium},    {40, Detail::Fine},   {400, Detail::Fine}};
+    for (const auto& [pixels, detail] : kSizes) EXPECT_EQ(vt::media::DetailForRadius(pixels), detail) << pixels << " px";
 }
 
 TEST(Shapes, VolumesMatchTheContactSizes) {
@@ -135,7 +167,8 @@ TEST(Shapes, ThePlaneIsOneQuadFacingUp) {
 // outward) at every detail, with as many rim points as the sphere has
 // segments, and DomeTurn must turn its pole onto the eye without mirroring.
 TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
-    const std::pair<Detail, int> kRims[] = {{Detail::Fine, 24}, {Detail::Medium, 16}, {Detail::Coarse, 10}};
+    const std::pair<Detail, int> kRims[] = {
+        {Detail::Fine, 24}, {Detail::Medium, 16}, {Detail::Coarse, 10}, {Detail::Tiny, 8}};
     for (const auto& [detail, segments] : kRims) {
         SCOPED_TRACE(static_cast<int>(detail));
         MeshData m = BuildDome(detail);
@@ -151,7 +184,7 @@ TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
         // only the rim's edges are unmatched; closing it with a flat cap leaves none
         MeshData closed = m;
         auto centre = static_cast<uint32_t>(closed.vertices.size());
-        closed.vertices.push_back({Vec3(0), Vec3(0, -1, 0), {0, 0}});
+        closed.vertices.push_back({Vec3(0), Vec3(0, -1, 0)});
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
             for (int k = 0; k < 3; ++k) {
                 uint32_t a = m.indices[t + k], b = m.indices[t + (k + 1) % 3];
@@ -161,7 +194,7 @@ TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
         EXPECT_EQ(UnmatchedEdges(closed), 0);
         // a facet inside the sphere at most; negative when the faces wind inward
         double half = 3.14159265 / 12;
-        EXPECT_GT(SignedVolume(closed), half * 0.8);
+        EXPECT_GT(SignedVolume(closed), half * 0.6);
         EXPECT_LT(SignedVolume(closed), half);
     }
     for (Vec3 eye : {Vec3(0, 0, 5), Vec3(0, -3, 0), Vec3(0, 2, 0), Vec3(1, 0.2f, -0.3f), Vec3(-2, 7, 1)}) {

@@ -20,26 +20,10 @@ std::string JoinErrors(const std::vector<std::string>& errors) {
     return s;
 }
 
-enum class ObjectKey { Unknown, Id, Name, Tag, Active, Position, Rotation, Scale, Components, Children };
-
-ObjectKey KeyOf(std::string_view k) {
-    using K = ObjectKey;
-    switch (k.size()) {
-        case 2: return k == "id" ? K::Id : K::Unknown;
-        case 3: return k == "tag" ? K::Tag : K::Unknown;
-        case 4: return k == "name" ? K::Name : K::Unknown;
-        case 5: return k == "scale" ? K::Scale : K::Unknown;
-        case 6: return k == "active" ? K::Active : K::Unknown;
-        case 8: return k == "position" ? K::Position : k == "rotation" ? K::Rotation : k == "children" ? K::Children : K::Unknown;
-        case 10: return k == "components" ? K::Components : K::Unknown;
-        default: return K::Unknown;
-    }
-}
-
 // Runs once per object of every file at start-up: the object's label and the
 // text of a message are made only when there is an error to report.
 void CheckObjectShape(const JsonNode& o, const std::string& file, std::vector<std::string>& errors,
-                      std::set<std::string, std::less<>>& ids, bool idRequired) {
+                      std::unordered_set<std::string_view>& ids, bool idRequired) {
     if (!o.IsObject()) {
         errors.push_back(file + ": expected an object, got " + o.TypeName());
         return;
@@ -56,7 +40,7 @@ void CheckObjectShape(const JsonNode& o, const std::string& file, std::vector<st
     for (const JsonMember& m : o.members()) {
         const std::string_view k = m.key;
         const JsonNode& v = m.value;
-        switch (KeyOf(k)) {
+        switch (ObjectKeyOf(k)) {
             case ObjectKey::Unknown: errors.push_back(where() + "field '" + std::string(k) + "': unknown field"); break;
             case ObjectKey::Id: break;
             case ObjectKey::Name:
@@ -105,6 +89,20 @@ void CheckObjectShape(const JsonNode& o, const std::string& file, std::vector<st
     }
 }
 }  // namespace
+
+ObjectKey ObjectKeyOf(std::string_view k) {
+    using K = ObjectKey;
+    switch (k.size()) {
+        case 2: return k == "id" ? K::Id : K::Unknown;
+        case 3: return k == "tag" ? K::Tag : K::Unknown;
+        case 4: return k == "name" ? K::Name : K::Unknown;
+        case 5: return k == "scale" ? K::Scale : K::Unknown;
+        case 6: return k == "active" ? K::Active : K::Unknown;
+        case 8: return k == "position" ? K::Position : k == "rotation" ? K::Rotation : k == "children" ? K::Children : K::Unknown;
+        case 10: return k == "components" ? K::Components : K::Unknown;
+        default: return K::Unknown;
+    }
+}
 
 ContentError::ContentError(std::vector<std::string> e) : std::runtime_error(JoinErrors(e)), errors(std::move(e)) {}
 
@@ -156,7 +154,7 @@ void Content::AddParts(const std::string& file, const JsonNode& doc, bool withAs
                 CheckObjectShape(item, file, errors, sceneIds, false);
                 sceneObjects.push_back({file, &item});
             } else if (k == "templates") {
-                std::set<std::string, std::less<>> localIds;
+                std::unordered_set<std::string_view> localIds;
                 CheckObjectShape(item, file, errors, localIds, true);
                 std::optional<std::string_view> idText = item.IsObject() ? item.FindString("id") : std::nullopt;
                 if (!idText) continue;

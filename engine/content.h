@@ -12,6 +12,8 @@
 
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,6 +49,11 @@ public:
     std::vector<std::string> errors;
 };
 
+// The keys of an object of a scene file, told apart by length first (the
+// check and the building read every object's keys at start-up).
+enum class ObjectKey { Unknown, Id, Name, Tag, Active, Position, Rotation, Scale, Components, Children };
+ObjectKey ObjectKeyOf(std::string_view key);
+
 // levels/bands.json: the level analyser's bands, not read as content.
 inline constexpr const char* kLevelBandsFile = "bands.json";
 
@@ -62,7 +69,12 @@ public:
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     // Reads DIR/scene/*.json and DIR/levels/*.json (sorted by name; not
-    // levels/bands.json). Checks
+    // The keys of an object of a scene file, told apart by length first (the
+// check and the building read every object's keys at start-up).
+enum class ObjectKey { Unknown, Id, Name, Tag, Active, Position, Rotation, Scale, Components, Children };
+ObjectKey ObjectKeyOf(std::string_view key);
+
+// levels/bands.json). Checks
     // the file structure; field values are checked when the engine builds
     // them. Throws ContentError.
     static std::shared_ptr<Content> Read(const std::string& dir);
@@ -75,7 +87,7 @@ public:
     // keep the assets they point at when the content is replaced.
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets;
     std::string dir;
-    std::set<std::string, std::less<>> sceneIds;  // ids of scene objects, unique across files
+    std::unordered_set<std::string_view> sceneIds;  // ids of scene objects (in `nodes`), unique across files
     // The checked content's object trees, built by the check (Engine::ReadCheckedContent).
     std::shared_ptr<const PrebuiltTrees> trees;
 

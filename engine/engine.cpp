@@ -461,25 +461,40 @@ Object* Engine::BuildTree(const JsonNode& json, const std::string& file, Object*
     Object* o = owned.get();
     o->creationIndex = nextCreationIndex_++;
     objects_.push_back(std::move(owned));
-    if (std::optional<std::string_view> id = json.FindString("id")) {
-        o->sceneId = *id;
+    // one walk over the keys instead of a search for each
+    const JsonNode *id = nullptr, *name = nullptr, *tag = nullptr, *active = nullptr, *position = nullptr,
+                   *rotation = nullptr, *scale = nullptr, *components = nullptr, *children = nullptr;
+    for (const JsonMember& m : json.members()) {
+        switch (ObjectKeyOf(m.key)) {
+            case ObjectKey::Id: id = &m.value; break;
+            case ObjectKey::Name: name = &m.value; break;
+            case ObjectKey::Tag: tag = &m.value; break;
+            case ObjectKey::Active: active = &m.value; break;
+            case ObjectKey::Position: position = &m.value; break;
+            case ObjectKey::Rotation: rotation = &m.value; break;
+            case ObjectKey::Scale: scale = &m.value; break;
+            case ObjectKey::Components: components = &m.value; break;
+            case ObjectKey::Children: children = &m.value; break;
+            case ObjectKey::Unknown: break;
+        }
+    }
+    if (id && id->IsString()) {
+        o->sceneId = id->AsString();
         localIds[o->sceneId] = o;
     }
-    std::optional<std::string_view> name = json.FindString("name");
-    o->name = name ? std::string(*name) : o->sceneId;
-    if (std::optional<std::string_view> tag = json.FindString("tag")) o->tag = *tag;
-    if (const JsonNode* active = json.Find("active"); active && active->IsBool()) o->activeSelf_ = active->AsBool();
-    auto vec = [&](std::string_view key, Vec3 def) {
-        const JsonNode* a = json.Find(key);
+    o->name = name && name->IsString() ? std::string(name->AsString()) : o->sceneId;
+    if (tag && tag->IsString()) o->tag = tag->AsString();
+    if (active && active->IsBool()) o->activeSelf_ = active->AsBool();
+    auto vec = [](const JsonNode* a, Vec3 def) {
         if (!a || !a->IsArray() || a->size() != 3) return def;
         std::span<const JsonNode> x = a->items();
         for (const JsonNode& n : x)
             if (!n.IsNumber()) return def;
         return Vec3(x[0].AsNumber<float>(), x[1].AsNumber<float>(), x[2].AsNumber<float>());
     };
-    o->localPosition_ = vec("position", Vec3(0));
-    o->localRotation_ = FromEuler(vec("rotation", Vec3(0)));
-    o->localScale_ = vec("scale", Vec3(1));
+    o->localPosition_ = vec(position, Vec3(0));
+    o->localRotation_ = FromEuler(vec(rotation, Vec3(0)));
+    o->localScale_ = vec(scale, Vec3(1));
     o->parent_ = parent;
     Object::ActivityMoved();
     if (parent)
@@ -487,7 +502,7 @@ Object* Engine::BuildTree(const JsonNode& json, const std::string& file, Object*
     else
         roots_.push_back(o);
     built.push_back(o);
-    if (const JsonNode* components = json.Find("components"); components && components->IsArray()) {
+    if (components && components->IsArray()) {
         for (const JsonNode& cj : components->items()) {
             std::optional<std::string_view> typeName = cj.FindString("type");
             if (!typeName) continue;
@@ -502,7 +517,7 @@ Object* Engine::BuildTree(const JsonNode& json, const std::string& file, Object*
             o->Add(std::unique_ptr<Component>(c));
         }
     }
-    if (const JsonNode* children = json.Find("children"); children && children->IsArray())
+    if (children && children->IsArray())
         for (const JsonNode& child : children->items()) BuildTree(child, file, o, localIds, built, errors);
     return o;
 }

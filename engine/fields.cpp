@@ -58,6 +58,26 @@ bool ReadFloats(const JsonNode& j, float* out, size_t n, LoadContext& ctx, const
     }
     return true;
 }
+// "#rrggbb" or "#rrggbbaa" of hex digits only, the content's own form.
+bool ReadHexColour(std::string_view s, unsigned& r, unsigned& g, unsigned& b, unsigned& a) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    unsigned channels[4] = {0, 0, 0, 255};
+    for (size_t i = 1; i < s.size(); ++i) {
+        char c = s[i];
+        unsigned digit = c >= '0' && c <= '9'   ? unsigned(c - '0')
+                         : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
+                         : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
+                                                : 16;
+        if (digit == 16) return false;
+        unsigned& channel = channels[(i - 1) / 2];
+        channel = (i % 2 ? 0 : channel * 16) + digit;
+    }
+    r = channels[0];
+    g = channels[1];
+    b = channels[2];
+    a = channels[3];
+    return true;
+}
 }  // namespace
 
 void FieldTraits<Vec2>::Load(const JsonNode& j, Vec2& v, LoadContext& ctx) {
@@ -72,11 +92,15 @@ void FieldTraits<Vec3>::Load(const JsonNode& j, Vec3& v, LoadContext& ctx) {
 
 void FieldTraits<Color>::Load(const JsonNode& j, Color& v, LoadContext& ctx) {
     if (j.IsString()) {
-        std::string s(j.AsString());
+        std::string_view text = j.AsString();
         unsigned r = 0, g = 0, b = 0, a = 255;
-        bool ok = false;
-        if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
-        if (s.size() == 9 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
+        bool ok = ReadHexColour(text, r, g, b, a);
+        // scanf also takes what is not plain hex digits ("#+1ff00"): kept as it was read before
+        if (!ok) {
+            std::string s(text);
+            if (s.size() == 7 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x", &r, &g, &b) == 3;
+            if (s.size() == 9 && s[0] == '#') ok = std::sscanf(s.c_str() + 1, "%2x%2x%2x%2x", &r, &g, &b, &a) == 4;
+        }
         if (!ok) return ctx.Error("expected a colour \"#rrggbb\", got " + j.Dump());
         v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return;

@@ -20,6 +20,7 @@ public:
     // `defines` (lines of #define) go after each source's #version line.
     void Build(const char* name, const char* vertex, const char* fragment, const std::string& defines = {});
     void Use() const { glUseProgram(program_); }
+    GLuint id() const { return program_; }
 
     GLint Location(const char* uniform);
     void Set(const char* u, int v) { glUniform1i(Location(u), v); }

@@ -112,6 +112,7 @@ Renderer::Renderer() {
     for (int mode = 0; mode < 4; ++mode)
         ui_[mode].Build("ui", shaders::kUiVertex, shaders::kUiFragment, "#define MODE " + std::to_string(mode) + "\n");
     BuildMeshes();
+    glGenBuffers(1, &litPassBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &dynamicVao_);
     glGenBuffers(1, &dynamicVbo_);
@@ -158,6 +159,7 @@ Renderer::~Renderer() {
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &litPassBuffer_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
 }
@@ -220,6 +222,9 @@ Shader& Renderer::Lit(int index) {
                               "#define POINTS " + std::to_string(points) + "\n#define LIGHTING " +
                               std::to_string(lighting) + "\n" + shaders::kLitCommon;
         program->Build("lit", shaders::kLitVertex, shaders::kLitFragment, defines);
+        glUniformBlockBinding(program->id(), glGetUniformBlockIndex(program->id(), "LitPass"), kLitPassBinding);
+        program->Use();
+        program->Set("uShadow", 0);
         litPass_[index] = 0;
         litPointMask_[index] = ~0U;
     }
@@ -364,10 +369,11 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
 }
 
 int Renderer::LitProgram(const DrawItem& i, bool shadows, bool fog) {
-    // lit per vertex, a light out of range adds nothing and fog nearer than
-    // its start is none: one program serves every such item of a pattern
-    bool perVertex = i.lighting == 1;
-    return LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog && (i.fogged || perVertex),
+    // a light out of range adds nothing and fog nearer than its start is
+    // none: things lit per vertex or small on the screen (few pixels) take
+    // them all, so one program serves every such item of a pattern
+    bool allLights = TakesAllLights(i);
+    return LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog && (i.fogged || allLights),
                     std::popcount(i.pointMask), i.lighting);
 }
 
@@ -378,14 +384,14 @@ void Renderer::FindPointLights(Engine& engine) {
             points_[pointCount_++] = {l->object().Position(), ToVec3(l->color) * l->intensity * mood_.grade,
                                       std::max(l->range, 0.01f)};
     // Only the point lights whose range reaches an item are given to it (a
-    // program of that many), so most items shade none; an item lit per
-    // vertex takes them all (see LitProgram).
+    // program of that many), so most items shade none; some take them all
+    // (see LitProgram).
     unsigned all = (1U << pointCount_) - 1;
     for (std::vector<DrawItem>* items : {&opaque_, &transparent_, &overlay_})
         for (DrawItem& i : *items) {
             i.pointMask = 0;
             if (!i.visible) continue;
-            if (i.lighting == 1) {
+            if (TakesAllLights(i)) {
                 i.pointMask = all;
                 continue;
             }
@@ -602,26 +608,28 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))
             sun = l;
 
-    // The uniforms every item of the pass shares, once per program and pass.
-    auto prepare = [&](Shader& p) {
-        p.Set("uViewProj", view.projection * view.view);
-        p.Set("uLightSpace", lightSpace);
-        p.Set("uCamPos", view.position);
-        p.Set("uAmbientSky", mood_.ambientSky);
-        // the ground colour's alpha is its strength (a faint warm bounce from below)
-        p.Set("uAmbientGround", ToVec3(rs.ambientGround) * rs.ambientGround.a * mood_.daylight * mood_.grade);
-        p.Set("uFill", mood_.ambientSky * 0.6f + glm::vec3(0.16f) * mood_.daylight);
-        p.Set("uFogColor", mood_.fog);
-        p.Set("uFogRange", glm::vec2(rs.fogStart, rs.fogEnd));
-        p.Set("uShadow", 0);
-        p.Set("uTime", static_cast<float>(std::fmod(engine.time().realTime, 1000.0)));
-        p.Set("uSkyColor", mood_.reflection);
-        p.Set("uHasSun", sun ? 1 : 0);
-        if (sun) {
-            p.Set("uSunDir", glm::normalize(sun->object().Forward()));
-            p.Set("uSunColor", ToVec3(sun->color) * sun->intensity * mood_.sunTint);
-        }
-    };
+    // What every item of the pass shares, once: a new buffer each pass, so
+    // the driver need not wait for draws still reading the last one.
+    LitPassValues values{};
+    values.viewProj = view.projection * view.view;
+    values.lightSpace = lightSpace;
+    values.camPos = view.position;
+    values.time = static_cast<float>(std::fmod(engine.time().realTime, 1000.0));
+    values.skyColor = mood_.reflection;
+    values.hasSun = sun ? 1 : 0;
+    if (sun) {
+        values.sunDir = glm::normalize(sun->object().Forward());
+        values.sunColor = ToVec3(sun->color) * sun->intensity * mood_.sunTint;
+    }
+    values.ambientSky = mood_.ambientSky;
+    // the ground colour's alpha is its strength (a faint warm bounce from below)
+    values.ambientGround = ToVec3(rs.ambientGround) * rs.ambientGround.a * mood_.daylight * mood_.grade;
+    values.fogColor = mood_.fog;
+    values.fogRange = glm::vec2(rs.fogStart, rs.fogEnd);
+    values.fill = mood_.ambientSky * 0.6f + glm::vec3(0.16f) * mood_.daylight;
+    glBindBuffer(GL_UNIFORM_BUFFER, litPassBuffer_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof values, &values, GL_STREAM_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kLitPassBinding, litPassBuffer_);
     // the point lights an item takes, in the order of the frame's lights
     static const char* const kPointPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
     static const char* const kPointColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
@@ -690,7 +698,6 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
             if (litPass_[run.index] != pass_) {
                 litPass_[run.index] = pass_;
                 litPointMask_[run.index] = ~0U;
-                prepare(p);
             }
         }
         givePoints(p, run.index, run.mask);

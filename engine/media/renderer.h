@@ -4,6 +4,7 @@
 // particle bursts, 3D text), then the interface canvas over it. Nothing in
 // the game code knows about GL; this reads the engine's data components.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -117,6 +118,7 @@ private:
     // The point lights of the frame, and which of them each item takes.
     void FindPointLights(Engine& engine);
     static int LitProgram(const DrawItem& i, bool shadows, bool fog);
+    static bool TakesAllLights(const DrawItem& i) { return i.lighting == 1 || i.small; }
     static constexpr int kMaxPointLights = 4;
     struct PointLight {
         Vec3 position;
@@ -156,7 +158,38 @@ private:
     Shader& Lit(int index);
 
     std::unique_ptr<Shader> lit_[kLitVariants];
-    uint64_t litPass_[kLitVariants] = {};      // the pass whose uniforms a variant holds
+    // the lit program's LitPass block (std140)
+    struct LitPassValues {
+        glm::mat4 viewProj, lightSpace;
+        glm::vec3 camPos;
+        float time;
+        glm::vec3 skyColor;
+        int hasSun;
+        glm::vec3 sunDir;
+        float pad0;
+        glm::vec3 sunColor;
+        float pad1;
+        glm::vec3 ambientSky;
+        float pad2;
+        glm::vec3 ambientGround;
+        float pad3;
+        glm::vec3 fogColor;
+        float pad4;
+        glm::vec2 fogRange;
+        glm::vec2 pad5;
+        glm::vec3 fill;
+        float pad6;
+    };
+    // std140: each vec3 starts a row of 16 bytes
+    static_assert(offsetof(LitPassValues, camPos) == 128 && offsetof(LitPassValues, time) == 140 &&
+                  offsetof(LitPassValues, skyColor) == 144 && offsetof(LitPassValues, hasSun) == 156 &&
+                  offsetof(LitPassValues, sunDir) == 160 && offsetof(LitPassValues, sunColor) == 176 &&
+                  offsetof(LitPassValues, ambientSky) == 192 && offsetof(LitPassValues, ambientGround) == 208 &&
+                  offsetof(LitPassValues, fogColor) == 224 && offsetof(LitPassValues, fogRange) == 240 &&
+                  offsetof(LitPassValues, fill) == 256 && sizeof(LitPassValues) == 272);
+    static constexpr GLuint kLitPassBinding = 0;
+    GLuint litPassBuffer_ = 0;
+    uint64_t litPass_[kLitVariants] = {};      // the pass whose point lights a variant holds
     unsigned litPointMask_[kLitVariants] = {};  // the point lights it was given
     uint64_t pass_ = 0;
     struct Mood {

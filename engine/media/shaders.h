@@ -24,22 +24,28 @@ inline const char* kLitCommon = R"(
 #define PLAIN (LIGHTING == 1 && TEXTURE == 0)  // the whole colour from the vertices
 #define WORLD (LIGHTING != 1 || TEXTURE == 1 || TEXTURE == 2 || TEXTURE == 4)
 #define LOCAL (TEXTURE == 3 || TEXTURE == 5 || TEXTURE == 7)
-uniform float uTime;      // seconds, for moving patterns
-uniform vec3 uSkyColor;   // what water reflects
-uniform int uHasSun;
-uniform vec3 uSunDir;   // the way the light travels
-uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
+// what every item of a pass shares, in one buffer written once per pass
+// (std140: the renderer's LitPassValues matches it member by member)
+layout(std140) uniform LitPass {
+    mat4 uViewProj;
+    mat4 uLightSpace;
+    vec3 uCamPos;
+    float uTime;       // seconds, for moving patterns
+    vec3 uSkyColor;    // what water reflects
+    int uHasSun;
+    vec3 uSunDir;      // the way the light travels
+    vec3 uSunColor;
+    vec3 uAmbientSky;
+    vec3 uAmbientGround;
+    vec3 uFogColor;
+    vec2 uFogRange;
+    vec3 uFill;        // a soft light from the viewer, so faces turned from the sun keep their colour
+};
 #if POINTS > 0
 uniform vec3 uPointPos[POINTS];
 uniform vec3 uPointColor[POINTS];
 uniform float uPointInvRange[POINTS];  // 1 / range
 #endif
-uniform vec3 uFill;         // a soft light from the viewer, so faces turned from the sun keep their colour
 
 // the sky's light on a face turned to n
 vec3 SkyLight(vec3 n) { return mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5); }
@@ -74,8 +80,6 @@ layout(location = 3) in mat4 iModel;      // locations 3-6
 layout(location = 7) in mat3 iNormalMat;  // locations 7-9
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmissionFlash;  // emission, flash towards white
-uniform mat4 uViewProj;
-uniform mat4 uLightSpace;
 #if WORLD
 out vec3 vWorld;
 #endif

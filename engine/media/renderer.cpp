@@ -603,10 +603,7 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
     const RenderSettings& rs = engine.renderSettings;
     bool fog = rs.fog && pass != Pass::Overlay;
 
-    const Light* sun = nullptr;
-    for (Light* l : engine.FindAll<Light>())
-        if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))
-            sun = l;
+    const Light* sun = sun_;
 
     // What every item of the pass shares, once: a new buffer each pass, so
     // the driver need not wait for draws still reading the last one.
@@ -958,10 +955,12 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         CameraView view = ShiftedView(still, ShakeOffset(engine, still));
         CollectItems(engine, view, height);
         mood_ = SkyMood(engine.renderSettings, SkyMaterial(engine), slowLook_.amount());
-        const Light* sun = nullptr;
+        // the sun: the first directional light, or the first that casts shadows
+        sun_ = nullptr;
         for (Light* l : engine.FindAll<Light>())
-            if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun || (l->shadows && !sun->shadows)))
-                sun = l;
+            if (l->IsActiveAndEnabled() && l->type == Light::Type::Directional && (!sun_ || (l->shadows && !sun_->shadows)))
+                sun_ = l;
+        const Light* sun = sun_;
         Vec3 sunDir = sun ? glm::normalize(sun->object().Forward()) : Vec3(0, -1, 0);
         glm::mat4 lightSpace(1);
         bool shadows = sun && sun->shadows;

@@ -27,6 +27,7 @@
 
 namespace vt {
 class Engine;
+class Light;
 class TrailRenderer;
 }  // namespace vt
 
@@ -127,6 +128,7 @@ private:
     };
     PointLight points_[kMaxPointLights];
     int pointCount_ = 0;
+    const Light* sun_ = nullptr;  // this frame's, chosen once for all its passes
     void DrawShadowMap(const glm::mat4& lightSpace);
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height);
     enum class Pass { Opaque, Transparent, Overlay };

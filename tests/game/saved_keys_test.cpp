@@ -101,9 +101,9 @@ TEST(SavedKeys, KeysReadEveryFrameFollowEveryChangeAndEveryStore) {
                                 keys::kTutorial,   keys::kKeyTutorial, keys::kSawTutorial,     keys::kScore,
                                 keys::kExit};
     auto readAll = [&] {
-        for (const char* key : read)
-            (void)keys::Has(key), (void)keys::MarkerEquals(key), (void)keys::TextIs(key, ""), (void)keys::GetInt(key);
+        for (const char* key : read) (void)keys::Has(key), (void)keys::MarkerEquals(key), (void)keys::TextIs(key, "");
         (void)keys::TextIs(keys::kSound, keys::kSoundOn);
+        (void)keys::GetInt(keys::kScore);
     };
     auto agree = [&](const std::string& what) {
         const vt::SavedStore& store = vt::Store();

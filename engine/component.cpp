@@ -8,8 +8,7 @@ Engine& Component::engine() const { return object_->engine(); }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
-void Component::SetEnabled(bool enabled) {
-    if (enabled == enabled_) return;
+void Component::ChangeEnabled(bool enabled) {
     bool was = IsActiveAndEnabled();
     enabled_ = enabled;
     if (object_ && was != IsActiveAndEnabled()) {

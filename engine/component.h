@@ -41,7 +41,10 @@ public:
     // Engine components: whether the component takes effect (a label is
     // drawn, a volume detects). Behaviours: whether they get their ticks.
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
+    // Called every frame with the value it already has by much of the game.
+    void SetEnabled(bool enabled) {
+        if (enabled != enabled_) ChangeEnabled(enabled);
+    }
     // Enabled and on an object that is active in its hierarchy.
     bool IsActiveAndEnabled() const;
 
@@ -56,6 +59,7 @@ protected:
 private:
     friend class Object;
     friend class Engine;
+    void ChangeEnabled(bool enabled);
     Object* object_ = nullptr;
     bool enabled_ = true;
     uint64_t creationIndex_ = 0;

@@ -9,11 +9,6 @@
 
 namespace vt {
 
-namespace {
-uint64_t g_transformStamps = 0;
-uint64_t g_activityChanges = 1;
-}
-
 Object::Object(Engine* engine) : engine_(engine), handle_(handles::Acquire(this)) { MarkTransformDirty(); }
 
 Object::~Object() { handles::Release(handle_); }
@@ -63,19 +58,17 @@ Object* Object::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
-void Object::ActivityMoved() { ++g_activityChanges; }
+void Object::ActivityMoved() { ++activityChanges_; }
 
-bool Object::ActiveInHierarchy() const {
-    if (activityStamp_ == g_activityChanges) return activeInHierarchy_;
+bool Object::WorkOutActiveInHierarchy() const {
     bool active = true;
     for (const Object* o = this; o && active; o = o->parent_) active = o->activeSelf_;
     activeInHierarchy_ = active;
-    activityStamp_ = g_activityChanges;
+    activityStamp_ = activityChanges_;
     return active;
 }
 
-void Object::SetActive(bool active) {
-    if (active == activeSelf_) return;
+void Object::ChangeActive(bool active) {
     bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
     ActivityMoved();
@@ -84,7 +77,7 @@ void Object::SetActive(bool active) {
 
 void Object::ActiveChanged(bool wasActive) { engine_->ObjectActivityChanged(*this, wasActive); }
 
-void Object::MarkTransformDirty() { transformStamp_ = ++g_transformStamps; }
+void Object::MarkTransformDirty() { transformStamp_ = ++transformStamps_; }
 
 void Object::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -105,17 +98,13 @@ uint64_t Object::ChainStamp() const {
     return newest;
 }
 
-Vec3 Object::Position() const {
-    if (!parent_) return localPosition_;
-    // read many times a frame (cameras, obstacles, conditions): computed again
-    // only after a move, and the chain looked at only after anything moved
-    if (worldPositionSeen_ == g_transformStamps) return worldPosition_;
+Vec3 Object::WorkOutPosition() const {
     uint64_t newest = ChainStamp();
     if (newest != worldPositionStamp_) {
         worldPosition_ = parent_->TransformPoint(localPosition_);
         worldPositionStamp_ = newest;
     }
-    worldPositionSeen_ = g_transformStamps;
+    worldPositionSeen_ = transformStamps_;
     return worldPosition_;
 }
 
@@ -124,15 +113,13 @@ void Object::SetPosition(Vec3 p) {
     MarkTransformDirty();
 }
 
-Quat Object::Rotation() const {
-    if (!parent_) return localRotation_;
-    if (worldRotationSeen_ == g_transformStamps) return worldRotation_;
+Quat Object::WorkOutRotation() const {
     uint64_t newest = ChainStamp();
     if (newest != worldRotationStamp_) {
         worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
         worldRotationStamp_ = newest;
     }
-    worldRotationSeen_ = g_transformStamps;
+    worldRotationSeen_ = transformStamps_;
     return worldRotation_;
 }
 
@@ -180,9 +167,16 @@ Vec3 Object::TransformPoint(Vec3 local) const {
 
 Vec3 Object::InverseTransformPoint(Vec3 world) const {
     Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = glm::inverse(localRotation_) * (p - localPosition_);
-    return Vec3(localScale_.x ? p.x / localScale_.x : 0, localScale_.y ? p.y / localScale_.y : 0,
-                localScale_.z ? p.z / localScale_.z : 0);
+    // every SetPosition under a parent comes here, for each parent up the
+    // chain: the inverse turn is kept while the object's own transform holds,
+    // and a scale of exactly 1 needs no division (x / 1 is x, bit for bit)
+    if (inverseRotationStamp_ != transformStamp_) {
+        inverseRotation_ = glm::inverse(localRotation_);
+        inverseRotationStamp_ = transformStamp_;
+    }
+    p = inverseRotation_ * (p - localPosition_);
+    auto unscale = [](float v, float scale) { return scale == 1 ? v : scale ? v / scale : 0; };
+    return Vec3(unscale(p.x, localScale_.x), unscale(p.y, localScale_.y), unscale(p.z, localScale_.z));
 }
 
 Component* Object::Add(std::unique_ptr<Component> component) {

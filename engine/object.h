@@ -46,8 +46,13 @@ public:
 
     // --- activation --------------------------------------------------------
     bool activeSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
-    void SetActive(bool active);
+    bool ActiveInHierarchy() const {
+        return activityStamp_ == activityChanges_ ? activeInHierarchy_ : WorkOutActiveInHierarchy();
+    }
+    // Called every frame with the switch it already has by much of the game.
+    void SetActive(bool active) {
+        if (active != activeSelf_) ChangeActive(active);
+    }
 
     // --- transform ---------------------------------------------------------
     Vec3 localPosition() const { return localPosition_; }
@@ -59,9 +64,17 @@ public:
     Vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-    Vec3 Position() const;
+    // Read many times a frame (cameras, obstacles, conditions): computed
+    // again only after a move, and the chain looked at only after anything moved.
+    Vec3 Position() const {
+        if (!parent_) return localPosition_;
+        return worldPositionSeen_ == transformStamps_ ? worldPosition_ : WorkOutPosition();
+    }
     void SetPosition(Vec3 p);
-    Quat Rotation() const;
+    Quat Rotation() const {
+        if (!parent_) return localRotation_;
+        return worldRotationSeen_ == transformStamps_ ? worldRotation_ : WorkOutRotation();
+    }
     void SetRotation(Quat q);
     Vec3 EulerAngles() const { return ToEuler(Rotation()); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(FromEuler(degrees)); }
@@ -119,12 +132,21 @@ public:
 private:
     friend class Engine;
     void ActiveChanged(bool wasActive);
+    void ChangeActive(bool active);
     // Any object's active switch or parent changed: every kept
     // ActiveInHierarchy answer is out of date.
     static void ActivityMoved();
     void MarkTransformDirty();
     // The newest transform stamp on the parent chain.
     uint64_t ChainStamp() const;
+    bool WorkOutActiveInHierarchy() const;
+    Vec3 WorkOutPosition() const;
+    Quat WorkOutRotation() const;
+
+    // The newest transform stamp of the process (every object's stamps come
+    // from it), and the count of activity changes.
+    static inline uint64_t transformStamps_ = 0;
+    static inline uint64_t activityChanges_ = 1;
 
     Engine* engine_;
     ObjectHandle handle_;
@@ -150,6 +172,9 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable uint64_t worldRotationStamp_ = 0;
     mutable uint64_t worldRotationSeen_ = 0;
+    // The inverse of the local rotation, worked out at this transform stamp.
+    mutable Quat inverseRotation_{1, 0, 0, 0};
+    mutable uint64_t inverseRotationStamp_ = 0;
     // ActiveInHierarchy as last worked out, while no switch or parent of
     // any object has changed since (one process-wide count of such changes;
     // 0: not worked out yet). Read by every tick, sequence and animator.

@@ -98,6 +98,44 @@ TEST(SceneNode, WorldPlaceFollowsEveryChangeOnTheChain) {
     }
 }
 
+// A place in the world given after any change to the parents lands there:
+// the local transform it is turned into follows every change up the chain.
+TEST(SceneNode, PlacingInTheWorldLandsThereAfterEveryChangeUpTheChain) {
+    json leaf = {{"id", "leaf"}, {"position", {1, 2, 3}}};
+    json mid = {{"id", "mid"}, {"position", {0, 1, 0}}, {"rotation", {0, 45, 0}}, {"children", {leaf}}};
+    json root = {{"id", "root"}, {"position", {5, 0, 0}}, {"children", {mid}}};
+    auto engine = MakeEngine({{"objects", {root}}});
+    Object* r = engine->FindBySceneId("root");
+    Object* m = engine->FindBySceneId("mid");
+    Object* l = engine->FindBySceneId("leaf");
+    auto fromLocals = [](const Object* x) {
+        Vec3 p(0);
+        for (; x; x = x->parent()) p = x->localRotation() * (x->localScale() * p) + x->localPosition();
+        return p;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"root turned", [&] { r->SetLocalEulerAngles({0, 0, 30}); }},
+        {"mid turned", [&] { m->SetLocalEulerAngles({10, -60, 0}); }},
+        {"root scaled", [&] { r->SetLocalScale({2, 1, 0.5f}); }},
+        {"mid scaled back to one", [&] { m->SetLocalScale({1, 1, 1}); }},
+        {"mid scaled", [&] { m->SetLocalScale({1, 3, 1}); }},
+        {"root moved", [&] { r->SetLocalPosition({-4, 2, 9}); }},
+        {"mid turned in the world", [&] { m->SetEulerAngles({0, 90, 0}); }},
+        {"root turned about a world axis", [&] { r->RotateWorld({1, 0, 0}, 35); }},
+    };
+    Vec3 target(3, -1, 7);
+    for (const auto& [what, change] : changes) {
+        l->SetPosition(target);  // turns worked out for the chain as it was
+        change();
+        target += Vec3(1.5f, 0.5f, -2);
+        l->SetPosition(target);
+        EXPECT_TRUE(Near(fromLocals(l), target)) << what;
+        EXPECT_TRUE(Near(l->Position(), target)) << what;
+        EXPECT_TRUE(Near(l->parent()->InverseTransformPoint(target), l->localPosition())) << what;
+    }
+}
+
 TEST(SceneNode, ReparentingKeepsTheWorldOrTheLocalTransform) {
     struct Case {
         bool keepWorld;

@@ -249,7 +249,9 @@ void HouseAdService::Pump(Engine& e, double realDt) {
         initCallbacks_.clear();
         for (auto& cb : callbacks) cb();
     }
-    std::vector<std::shared_ptr<Ad>> ads;
+    // held for the whole walk, so no callback can free an ad under it
+    std::vector<std::shared_ptr<Ad>> ads = std::move(pumped_);
+    ads.clear();
     if (banner_) ads.push_back(banner_);
     for (auto& w : interstitials_)
         if (auto s = w.lock()) ads.push_back(s);
@@ -301,6 +303,8 @@ void HouseAdService::Pump(Engine& e, double realDt) {
                     img->fillAmount = static_cast<float>(std::clamp(1.0 - ad->timer / ad->duration, 0.0, 1.0));
         }
     }
+    ads.clear();
+    pumped_ = std::move(ads);
 }
 
 }  // namespace vt::platform

@@ -68,6 +68,7 @@ private:
     std::vector<std::weak_ptr<Ad>> interstitials_;        // alive while their owners hold them
     std::vector<std::shared_ptr<Ad>> showingInterstitials_;  // kept alive while on screen
     std::shared_ptr<Ad> rewarded_;
+    std::vector<std::shared_ptr<Ad>> pumped_;  // Pump's list of this frame, its room kept between frames
     int bannersCreated_ = 0;
     int loads_ = 0;
     friend class HouseBanner;

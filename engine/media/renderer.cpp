@@ -464,6 +464,16 @@ void Renderer::FindShadows(const glm::mat4& lightSpace, Vec3 sunDir) {
         }
 }
 
+void Renderer::HandOver(int triangles) {
+    sentSinceFlush_ += triangles;
+    if (sentSinceFlush_ >= kHandOverTriangles) Flush();
+}
+
+void Renderer::Flush() {
+    glFlush();
+    sentSinceFlush_ = 0;
+}
+
 void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
@@ -708,6 +718,7 @@ void Renderer::DrawItems(Engine& engine, const CameraView& view, const glm::mat4
         PointInstances(static_cast<size_t>(run.first) * sizeof(Instance));
         glDrawElementsInstanced(GL_TRIANGLES, run.mesh->count, GL_UNSIGNED_INT, nullptr, run.count);
         ++drawCalls_;
+        HandOver(run.mesh->count / 3 * run.count);
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
@@ -985,8 +996,10 @@ void Renderer::Draw(Engine& engine, int width, int height) {
             glViewport(0, 0, width, height);
         }
         DrawItems(engine, view, lightSpace, shadows, Pass::Opaque);
+        Flush();
         // the sky after the opaque things: only the pixels nothing covers
         DrawSky(engine, view, sunDir, width, height);
+        Flush();
         DrawItems(engine, view, lightSpace, shadows, Pass::Transparent);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -129,6 +129,13 @@ private:
     PointLight points_[kMaxPointLights];
     int pointCount_ = 0;
     const Light* sun_ = nullptr;  // this frame's, chosen once for all its passes
+    // A software rasteriser starts on the pixels of what it was sent only
+    // when it is flushed: handing the frame over part by part lets its
+    // threads fill them while this thread still sends the rest.
+    void HandOver(int triangles);
+    void Flush();
+    static constexpr int kHandOverTriangles = 2000;
+    int sentSinceFlush_ = 0;  // triangles
     void DrawShadowMap(const glm::mat4& lightSpace);
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height);
     enum class Pass { Opaque, Transparent, Overlay };

@@ -217,7 +217,9 @@ private:
     Shader sky_[2][2];  // by the sky program's STARS and SUN
     Shader ui_[4];  // by the interface program's MODE
     GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape, each detail
-    GpuMesh domes_[kDetailCount];  // a sphere's half toward the eye, each detail
+    // a sphere's half toward the eye, each detail: with its own rings, and with
+    // the fewer a small one takes (see DomeRings)
+    GpuMesh domes_[kDetailCount], twoRingDomes_[kDetailCount];
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     // one drawn object's values, read per instance by the lit program

@@ -109,8 +109,11 @@ Renderer::Renderer() {
                                    "#define STARS " + std::to_string(stars) + "\n#define SUN " + std::to_string(sun) + "\n");
     colored_.Build("colored", shaders::kColoredVertex, shaders::kColoredFragment);
     worldText_.Build("worldText", shaders::kWorldTextVertex, shaders::kWorldTextFragment);
-    for (int mode = 0; mode < 4; ++mode)
-        ui_[mode].Build("ui", shaders::kUiVertex, shaders::kUiFragment, "#define MODE " + std::to_string(mode) + "\n");
+    ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment);
+    uiLocations_ = {ui_.Location("uRect"), ui_.Location("uColor"), ui_.Location("uMode"),
+                    ui_.Location("uRadius"), ui_.Location("uFill"), ui_.Location("uPad")};
+    ui_.Use();
+    ui_.Set("uTex", 0);
     BuildMeshes();
     glGenBuffers(1, &litPassBuffer_);
     glGenVertexArrays(1, &emptyVao_);
@@ -369,11 +372,12 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
 }
 
 int Renderer::LitProgram(const DrawItem& i, bool shadows, bool fog) {
-    // a light out of range adds nothing and fog nearer than its start is
-    // none: things lit per vertex or small on the screen (few pixels) take
-    // them all, so one program serves every such item of a pattern
+    // a light out of range adds nothing, fog nearer than its start is none
+    // and the shadow map looked up where no shadow falls finds it lit:
+    // things lit per vertex or small on the screen (few pixels) take them
+    // all, so one program serves every such item of a pattern
     bool allLights = TakesAllLights(i);
-    return LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog && (i.fogged || allLights),
+    return LitIndex(i.texture, i.metal, i.bump, shadows && (i.shadowed || allLights), fog && (i.fogged || allLights),
                     std::popcount(i.pointMask), i.lighting);
 }
 

@@ -215,7 +215,10 @@ private:
     SlowMotionLook slowLook_;
     Shader depth_, colored_, worldText_;
     Shader sky_[2][2];  // by the sky program's STARS and SUN
-    Shader ui_[4];  // by the interface program's MODE
+    Shader ui_;  // the interface's quads
+    struct UiLocations {
+        GLint rect, color, mode, radius, fill, pad;
+    } uiLocations_{};  // looked up once: the interface sets them quad by quad
     GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape, each detail
     GpuMesh domes_[kDetailCount];  // a sphere's half toward the eye, each detail
     GLuint emptyVao_ = 0;

@@ -16,4 +16,20 @@ namespace vt::block_pool {
 void* Take(std::size_t size);
 void Give(void* block, std::size_t size) noexcept;
 
+// For the lists a scene object keeps (its children, its components), which
+// a load takes and frees hundreds of as well.
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { Give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 }  // namespace vt::block_pool

@@ -726,14 +726,17 @@ void Engine::SweepDestroyed(bool sceneGoes) {
     // sweep.
     for (;;) {
         destroyPending_ = false;
-        std::vector<Object*> going;
+        std::vector<Object*> going = std::move(sweepGoing_);
+        going.clear();
         for (auto& o : objects_)
             if (o->destroyPending_ && !o->removalNoticed_) going.push_back(o.get());
-        if (going.empty()) break;
+        bool none = going.empty();
         for (Object* o : going) {
             o->removalNoticed_ = true;
             DestroyNow(o);
         }
+        sweepGoing_ = std::move(going);
+        if (none) break;
     }
     auto gone = [](Behaviour* b) { return b->object().destroyPending(); };
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
@@ -787,7 +790,10 @@ void Engine::PerformSceneLoad() {
     const PrebuiltTrees& trees = Trees();
     CloneContext& ctx = sceneCopies_;
     ctx.copies.Clear();
-    std::vector<std::pair<const Object*, Object*>> pairs;
+    // The lists keep their room from load to load: a block this large taken
+    // afresh makes the allocator gather every small free block first.
+    std::vector<std::pair<const Object*, Object*>> pairs = std::move(loadPairs_);
+    pairs.clear();
     ctx.copies.Reserve(trees.sceneObjectCount());
     pairs.reserve(trees.sceneObjectCount());
     objects_.reserve(objects_.size() + trees.sceneObjectCount());
@@ -803,7 +809,8 @@ void Engine::PerformSceneLoad() {
             if (!o->sceneId.empty()) sceneIdSlots_.push_back(&sceneIds_[o->sceneId]);
         sceneIdSlotsOf_ = trees_;
     }
-    std::vector<Object*> built;
+    std::vector<Object*> built = std::move(loadBuilt_);
+    built.clear();
     built.reserve(pairs.size());
     size_t slot = 0;
     for (const auto& [src, o] : pairs) {
@@ -815,6 +822,8 @@ void Engine::PerformSceneLoad() {
     for (Object* o : built) Register(o);
     // creation steps only after every object has its values and references
     RunCreationSteps(built);
+    loadPairs_ = std::move(pairs);
+    loadBuilt_ = std::move(built);
     events_.Emit("sceneLoad", {{"reason", sceneLoadReason_}, {"sceneLoads", sceneLoads_}});
     // the scene-load notice
     if (!config_.validationOnly)

@@ -301,6 +301,11 @@ private:
     std::vector<Object**> sceneIdSlots_;
     std::shared_ptr<const PrebuiltTrees> sceneIdSlotsOf_;  // the trees those are for
     CloneContext sceneCopies_;  // a scene load's; kept so that its room is kept
+    // A scene load's and a sweep's working lists, kept for their room (each
+    // taken out while in use, so a hook that clones or destroys is safe).
+    std::vector<std::pair<const Object*, Object*>> loadPairs_;
+    std::vector<Object*> loadBuilt_;
+    std::vector<Object*> sweepGoing_;
     std::vector<Behaviour*> behaviours_;  // sorted by (execution order, creation)
     enum HookBits : uint8_t { kFrameHook = 1, kAfterFrameHook = 2, kPhysicsHook = 4 };
     // Which hooks of behaviours_[i] have bodies, read without touching the behaviour.

@@ -18,6 +18,9 @@ class Engine;
 
 class Object {
 public:
+    using ChildList = std::vector<Object*, block_pool::Allocator<Object*>>;
+    using ComponentList = std::vector<std::unique_ptr<Component>, block_pool::Allocator<std::unique_ptr<Component>>>;
+
     explicit Object(Engine* engine);
     ~Object();
     // From the pool of scene memory (a load frees and takes hundreds at once).
@@ -36,7 +39,7 @@ public:
 
     // --- hierarchy ---------------------------------------------------------
     Object* parent() const { return parent_; }
-    const std::vector<Object*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     // Keeps the world transform unless `keepWorld` is false.
     void SetParent(Object* parent, bool keepWorld = true);
     Object* FindChild(const std::string& name) const;  // direct or deeper, first match
@@ -93,7 +96,7 @@ public:
     uint64_t transformStamp() const { return transformStamp_; }
 
     // --- components --------------------------------------------------------
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     template <class T>
     T* Get() const;
     template <class T>
@@ -126,7 +129,7 @@ private:
     Engine* engine_;
     ObjectHandle handle_;
     Object* parent_ = nullptr;
-    std::vector<Object*> children_;
+    ChildList children_;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
     bool keptAlive_ = false;
@@ -148,7 +151,7 @@ private:
     // 0: not worked out yet). Read by every tick, sequence and animator.
     mutable bool activeInHierarchy_ = true;
     mutable uint64_t activityStamp_ = 0;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 }  // namespace vt

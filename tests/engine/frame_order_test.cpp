@@ -335,7 +335,7 @@ TEST_F(FrameOrder, KeptAliveObjectsOutliveTheLoadWithTheirValues) {
     engine->RunFrame();
     EXPECT_EQ(handles::Resolve(child->handle()), child);
     EXPECT_EQ(child->parent(), keeper);
-    EXPECT_EQ(keeper->children(), std::vector<Object*>{child});
+    EXPECT_EQ(keeper->children(), Object::ChildList{child});
 }
 
 // Behaviours with some of the ticking hooks and not others: the frame steps

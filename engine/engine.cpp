@@ -361,18 +361,9 @@ SequenceHandle Engine::StartSequence(Behaviour& owner, Sequence sequence) {
     slot.owner = owner.object().handle();
     slot.id = nextSequenceId_++;
     slot.waitStartFrame = frame_;
+    uint64_t id = slot.id;
     sequences_.push_back(std::move(slot));
-    SequenceSlot& s = sequences_.back();  // deque: stays valid while others are added
-    uint64_t id = s.id;
-    s.handle.resume();
-    if (s.handle.done()) {
-        s.handle.destroy();
-        s.handle = {};
-        s.stopped = true;
-    } else {
-        s.waitStartFrame = frame_;
-        s.elapsed = 0;
-    }
+    Resume(sequences_.size() - 1);
     return SequenceHandle(id);
 }
 
@@ -392,9 +383,12 @@ void Engine::StopSequence(uint64_t id) {
         if (s.id == id) s.stopped = true;
 }
 
-void Engine::Resume(SequenceSlot& slot) {
-    slot.handle.resume();
-    if (slot.handle.done()) {
+void Engine::Resume(size_t index) {
+    std::coroutine_handle<Sequence::promise_type> handle = sequences_[index].handle;
+    handle.resume();
+    // the sequence may have started others, which can move the list
+    SequenceSlot& slot = sequences_[index];
+    if (handle.done()) {
         slot.handle.destroy();
         slot.handle = {};
         slot.stopped = true;
@@ -429,16 +423,24 @@ void Engine::RunSequences() {
                 break;
             case SequenceWait::Kind::Until: over = !w.condition || w.condition(); break;
         }
-        if (over) Resume(s);
+        if (over) Resume(i);
     }
     // sweep ended sequences (mark, then sweep)
-    for (auto& s : sequences_)
-        if (s.stopped && s.handle) {
-            s.handle.destroy();
+    bool anyEnded = false;
+    for (size_t i = 0; i < sequences_.size(); ++i) {
+        SequenceSlot& s = sequences_[i];
+        if (!s.stopped) continue;
+        anyEnded = true;
+        if (s.handle) {
+            std::coroutine_handle<Sequence::promise_type> ended = s.handle;
             s.handle = {};
+            ended.destroy();
         }
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(), [](const SequenceSlot& s) { return !s.handle; }),
-                     sequences_.end());
+    }
+    if (anyEnded)
+        sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                        [](const SequenceSlot& s) { return s.stopped && !s.handle; }),
+                         sequences_.end());
 }
 
 // --- objects ----------------------------------------------------------------------

@@ -274,7 +274,8 @@ private:
     void RunCreationSteps(const std::vector<Object*>& objects);
     void CreateBehaviour(Behaviour& b);
     void DestroyNow(Object* object);
-    void Resume(SequenceSlot& slot);
+    // Resumes the sequence in `index`, and marks it when it has ended.
+    void Resume(size_t index);
     void InsertBehaviour(Behaviour* b);
     std::vector<Behaviour*> OrderedBehaviours() const;
     // behaviours_ changed: takes each one's hooks again.
@@ -311,7 +312,7 @@ private:
     // Which hooks of behaviours_[i] have bodies, read without touching the behaviour.
     std::vector<uint8_t> behaviourHooks_;
     std::vector<Behaviour*> newBehaviours_;
-    std::deque<SequenceSlot> sequences_;
+    std::vector<SequenceSlot> sequences_;
     std::deque<PlatformEvent> pendingEvents_;
     std::vector<PlatformEvent> currentEvents_;
     std::vector<Overlay> overlays_;

@@ -16,8 +16,21 @@ Quat AngleAxis(float degrees, Vec3 axis) {
     return glm::angleAxis(degrees * kDegToRad, axis / len);
 }
 
+namespace {
+// AngleAxis about one of the unit axes, bit for bit: the axis' length is
+// exactly 1, so it is its own direction, and a zero angle needs no sine or
+// cosine (sin(±0) is ±0, cos(±0) is 1). The poses turn most parts about one
+// axis only, every frame.
+Quat AboutUnitAxis(float degrees, Vec3 axis) {
+    float half = degrees * kDegToRad * 0.5f;
+    float s = half == 0 ? half : std::sin(half);
+    float c = half == 0 ? 1.0f : std::cos(half);
+    return Quat(c, axis * s);
+}
+}  // namespace
+
 Quat FromEuler(Vec3 d) {
-    return AngleAxis(d.y, kUp) * AngleAxis(d.x, kRight) * AngleAxis(d.z, kForward);
+    return AboutUnitAxis(d.y, kUp) * AboutUnitAxis(d.x, kRight) * AboutUnitAxis(d.z, kForward);
 }
 
 float WrapAngle(float degrees) {

@@ -107,12 +107,15 @@ uint64_t Object::ChainStamp() const {
 
 Vec3 Object::Position() const {
     if (!parent_) return localPosition_;
-    // read many times a frame (cameras, obstacles, conditions): computed again only after a move
+    // read many times a frame (cameras, obstacles, conditions): computed again
+    // only after a move, and the chain looked at only after anything moved
+    if (worldPositionSeen_ == g_transformStamps) return worldPosition_;
     uint64_t newest = ChainStamp();
     if (newest != worldPositionStamp_) {
         worldPosition_ = parent_->TransformPoint(localPosition_);
         worldPositionStamp_ = newest;
     }
+    worldPositionSeen_ = g_transformStamps;
     return worldPosition_;
 }
 
@@ -123,11 +126,13 @@ void Object::SetPosition(Vec3 p) {
 
 Quat Object::Rotation() const {
     if (!parent_) return localRotation_;
+    if (worldRotationSeen_ == g_transformStamps) return worldRotation_;
     uint64_t newest = ChainStamp();
     if (newest != worldRotationStamp_) {
         worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
         worldRotationStamp_ = newest;
     }
+    worldRotationSeen_ = g_transformStamps;
     return worldRotation_;
 }
 

@@ -141,11 +141,15 @@ private:
     // The world position and rotation as last computed, with the chain's
     // newest stamp then: every change of a local transform or parent takes a
     // new, higher stamp, so while the chain's newest is the same nothing on
-    // it has moved (0: not computed yet).
+    // it has moved (0: not computed yet). The `Seen` stamps are the process's
+    // newest stamp at the last read: while it is the same, no transform of any
+    // object has changed and the chain need not be looked at.
     mutable Vec3 worldPosition_{0, 0, 0};
     mutable uint64_t worldPositionStamp_ = 0;
+    mutable uint64_t worldPositionSeen_ = 0;
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable uint64_t worldRotationStamp_ = 0;
+    mutable uint64_t worldRotationSeen_ = 0;
     // ActiveInHierarchy as last worked out, while no switch or parent of
     // any object has changed since (one process-wide count of such changes;
     // 0: not worked out yet). Read by every tick, sequence and animator.

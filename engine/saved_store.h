@@ -70,6 +70,9 @@ public:
     std::string GetString(std::string_view key) const;   // absent or integer: ""
     // GetString(key) == text, without a copy (read every frame).
     bool StringEquals(std::string_view key, std::string_view text) const;
+    // The value held for `key` (nullptr: none), valid while revision() is
+    // what it was when it was found.
+    const Value* Find(std::string_view key) const { return values_.Find(key); }
     // A write takes the new type when the key held the other one. A key or
     // text longer than the store keeps changes nothing and returns false.
     bool SetInt(std::string_view key, int32_t value);

@@ -176,7 +176,7 @@ void Manager::MuteManagerOperation() {
 }
 
 void Manager::BGMWorldManager() {
-    bool soundOn = Store().GetString(keys::kSound) == keys::kSoundOn;
+    bool soundOn = keys::TextIs(keys::kSound, keys::kSoundOn);
     vt::AudioSource* one = audioListenerBGM.get();
     vt::AudioSource* two = audioListenerBGM2.get();
     if (!soundOn || (!one && !two)) return;

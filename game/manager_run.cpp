@@ -73,7 +73,7 @@ vt::Sequence Manager::ButtonToHomeManager() {
 }
 
 void Manager::TapToRunWhenOnLevel1() {
-    if (Store().GetString(keys::kTutorial).empty() && levelGenerator->objectManagerment.currentLevel == 0 &&
+    if (keys::TextIs(keys::kTutorial, "") && levelGenerator->objectManagerment.currentLevel == 0 &&
         keys::IsWorld1()) {
         tapToRunObject->SetEnabled(true);
         fingerTouchObjectImage->SetActive(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <iterator>
 #include <string_view>
 
 #include "engine/engine.h"
@@ -70,17 +71,47 @@ constexpr KeyRange kRanges[] = {
     {kDeadCounter, {0, 3}},
 };
 
+// The keys the game reads in every frame (markers of the screen flow, the
+// sound switch, the hints, the running score). Their values change a few
+// times a run, so the entry each was found at is kept with the store's
+// revision then: while the revision is the same (no two states of any
+// stores share one), the store has not changed and the entry is still there.
+// A kept entry is known by the key's pointer, which for these literals
+// always means the same text; any other key is read from the store.
+constexpr const char* kReadEveryFrame[] = {kHomeScreen,   kHomeButton, kIntertitialStart, kSound,
+                                           kTutorial,     kKeyTutorial, kSawTutorial,     kScore,
+                                           kScore2,       kExit,        kPersonalizedAds, kBanner};
+
+struct KeptEntry {
+    uint64_t revision = 0;  // no store has revision 0
+    const vt::SavedStore::Value* value = nullptr;
+};
+
+const vt::SavedStore::Value* Read(const char* key) {
+    static KeptEntry kept[std::size(kReadEveryFrame)];
+    const vt::SavedStore& store = vt::Store();
+    for (size_t i = 0; i < std::size(kReadEveryFrame); ++i) {
+        if (kReadEveryFrame[i] != key) continue;
+        KeptEntry& e = kept[i];
+        if (e.revision != store.revision()) e = {store.revision(), store.Find(key)};
+        return e.value;
+    }
+    return store.Find(key);
+}
+
 }  // namespace
 
 IntRange RangeOf(const char* key) {
     for (const KeyRange& r : kRanges)
-        if (std::string_view(r.key) == key) return r.range;
+        if (r.key == key || std::string_view(r.key) == key) return r.range;
     assert(!"an integer key without a range: add it to kRanges");
     return {INT32_MIN, INT32_MAX};
 }
 
 int32_t GetInt(const char* key) {
-    int32_t value = vt::Store().GetInt(key);
+    const vt::SavedStore::Value* held = Read(key);
+    const int32_t* number = held ? std::get_if<int32_t>(held) : nullptr;
+    int32_t value = number ? *number : 0;
     IntRange range = RangeOf(key);
     if (value >= range.min && value <= range.max) return value;
     int32_t fixed = std::clamp(value, range.min, range.max);
@@ -92,7 +123,13 @@ int32_t GetInt(const char* key) {
 }
 
 void SetMarker(const char* key) { vt::Store().SetString(key, key); }
-bool Has(const char* key) { return vt::Store().HasKey(key); }
-bool MarkerEquals(const char* key) { return vt::Store().StringEquals(key, key); }
+bool Has(const char* key) { return Read(key) != nullptr; }
+bool MarkerEquals(const char* key) { return TextIs(key, key); }
+
+bool TextIs(const char* key, std::string_view text) {
+    const vt::SavedStore::Value* held = Read(key);
+    const std::string* stored = held ? std::get_if<std::string>(held) : nullptr;
+    return stored ? *stored == text : text.empty();
+}
 
 }  // namespace keys

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace keys {
 
@@ -77,5 +78,7 @@ bool Has(const char* key);
 // Compares the marker's text with its name (a marker holding anything else
 // counts as absent here).
 bool MarkerEquals(const char* key);
+// The key's text equals `text` (an absent key or an integer reads as "").
+bool TextIs(const char* key, std::string_view text);
 
 }  // namespace keys

@@ -116,7 +116,7 @@ void LevelGenerator::ChangeLevelManagerDebugging() {
 
 void LevelGenerator::TutorialManagerWorld2() {
     auto hintDue = [this](const char* marker, int32_t level) {
-        return Store().GetString(marker).empty() && objectManagerment.currentLevel2 == level && keys::IsWorld2();
+        return keys::TextIs(marker, "") && objectManagerment.currentLevel2 == level && keys::IsWorld2();
     };
     manager->tutorialWorld2.keyTutorial->SetActive(hintDue(keys::kKeyTutorial, 0));
     manager->tutorialWorld2.sawTutorial->SetActive(hintDue(keys::kSawTutorial, 7));

@@ -60,8 +60,7 @@ void Obstacle::SawBlock() {
 // whatever its scene speed was, and flips the lever.
 void Obstacle::SwitchBlock() {
     if (vt::Object* arrow = arrowObjectActive.get()) {
-        static const std::string key = keys::kSawTutorial;
-        arrow->SetActive(vt::Store().GetString(key).empty());
+        arrow->SetActive(keys::TextIs(keys::kSawTutorial, ""));
     }
     vt::Object& lever = *switchTransform;
     const Vec3 p = lever.localPosition();
@@ -103,7 +102,6 @@ void Obstacle::GateBlock() {
 void Obstacle::KeyThisManager() {
     if (!keyTutorial) return;
     if (vt::Object* arrow = arrowObjectActive.get()) {
-        static const std::string key = keys::kKeyTutorial;
-        arrow->SetActive(vt::Store().GetString(key).empty());
+        arrow->SetActive(keys::TextIs(keys::kKeyTutorial, ""));
     }
 }

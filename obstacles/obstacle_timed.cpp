@@ -148,8 +148,7 @@ constexpr ArcPair kArcPairs[] = {
 
 void Obstacle::ElectricHengeBlock() {
     // Dormant until play has been started once ("homescreen" stored).
-    static const std::string homeScreen = keys::kHomeScreen;
-    if (vt::Store().HasKey(homeScreen)) hengeConditionElectric = true;
+    if (keys::Has(keys::kHomeScreen)) hengeConditionElectric = true;
     else if (!hengeConditionElectric) return;
 
     if (electricity == Electricity::Visible) {

@@ -120,7 +120,7 @@ vt::Sequence HomeScreenWorldPanel::ApplyWorld(const char* world, vt::Ref<vt::Ani
     vt::Object* bgm2 = engine().FindByTag("bgm2");
     manager->audioListenerBGM = bgm1 ? bgm1->Get<vt::AudioSource>() : nullptr;
     manager->audioListenerBGM2 = bgm2 ? bgm2->Get<vt::AudioSource>() : nullptr;
-    if (Store().GetString(keys::kSound) == keys::kSoundOn && manager->audioListenerBGM && manager->audioListenerBGM2) {
+    if (keys::TextIs(keys::kSound, keys::kSoundOn) && manager->audioListenerBGM && manager->audioListenerBGM2) {
         bool first = std::string(world) == keys::kWorld1;
         manager->audioListenerBGM->volume = first ? 1.0f : 0.0f;
         manager->audioListenerBGM2->volume = first ? 0.0f : 1.0f;

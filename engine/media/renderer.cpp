@@ -158,6 +158,7 @@ Renderer::~Renderer() {
     };
     for (GpuMesh& m : meshes_) free(m);
     for (GpuMesh& m : domes_) free(m);
+    for (GpuMesh& m : twoRingDomes_) free(m);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
@@ -211,7 +212,10 @@ void Renderer::BuildMeshes() {
     for (int i = 0; i < MeshRenderer::kShapeCount * kDetailCount; ++i)
         upload(BuildShape(static_cast<MeshRenderer::Shape>(i / kDetailCount), static_cast<Detail>(i % kDetailCount)),
                meshes_[i]);
-    for (int i = 0; i < kDetailCount; ++i) upload(BuildDome(static_cast<Detail>(i)), domes_[i]);
+    for (int i = 0; i < kDetailCount; ++i) {
+        upload(BuildDome(static_cast<Detail>(i)), domes_[i]);
+        upload(BuildDome(static_cast<Detail>(i), 2), twoRingDomes_[i]);
+    }
 }
 
 Shader& Renderer::Lit(int index) {
@@ -337,7 +341,9 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
             glm::mat4 toLocal = glm::inverse(item.model);
             Vec3 eye(toLocal * glm::vec4(view.position, 1));
             if (float d = glm::length(eye); d > 0.5f && std::isfinite(d)) {
-                item.mesh = &domes_[static_cast<int>(detail)];
+                // a small dome takes fewer rings where their sag stays under a pixel or so
+                bool fewRings = DomeRings(detail, outline) == 2;
+                item.mesh = fewRings ? &twoRingDomes_[static_cast<int>(detail)] : &domes_[static_cast<int>(detail)];
                 item.shownModel = item.model * glm::mat4(DomeTurn(eye));
             }
         }

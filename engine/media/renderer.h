@@ -223,7 +223,9 @@ private:
         GLint rect, color, mode, radius, fill, pad;
     } uiLocations_{};  // looked up once: the interface sets them quad by quad
     GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape, each detail
-    GpuMesh domes_[kDetailCount];  // a sphere's half toward the eye, each detail
+    // a sphere's half toward the eye, each detail: with its own rings, and with
+    // the fewer a small one takes (see DomeRings)
+    GpuMesh domes_[kDetailCount], twoRingDomes_[kDetailCount];
     GLuint emptyVao_ = 0;
     GLuint dynamicVao_ = 0, dynamicVbo_ = 0;
     // one drawn object's values, read per instance by the lit program

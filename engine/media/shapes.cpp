@@ -343,8 +343,22 @@ bool IsRound(MeshRenderer::Shape shape) {
 
 MeshData BuildShape(MeshRenderer::Shape shape, Detail detail) { return Tidy(FacingOut(Shape(shape, detail))); }
 
-MeshData BuildDome(Detail detail) {
-    int segments = FacetsAt(detail).segments, rings = FacetsAt(detail).domeRings;
+int DomeRings(Detail detail, float pixels) {
+    int own = FacetsAt(detail).domeRings;
+    if (detail == Detail::Fine) return own;
+    // A facet sinks about as far as the chords of its arcs do: 90 / n
+    // degrees from ring to ring, 360 / segments round them; a chord of an
+    // arc a sags r (1 - cos(a / 2)). Two rings at the least: one band alone
+    // would make a cone of it.
+    float around = 1 - std::cos(kPi / static_cast<float>(FacetsAt(detail).segments));
+    for (int rings = 2; rings < own; ++rings)
+        if (pixels * (1 - std::cos(kPi / 4 / static_cast<float>(rings)) + around) < kDomeSagPixels) return rings;
+    return own;
+}
+
+MeshData BuildDome(Detail detail, int rings) {
+    int segments = FacetsAt(detail).segments;
+    if (rings <= 0) rings = FacetsAt(detail).domeRings;
     MeshData m;
     m.vertices.push_back({{0, 0.5f, 0}, {0, 1, 0}});
     for (int r = 1; r <= rings; ++r) {

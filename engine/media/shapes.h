@@ -43,8 +43,19 @@ bool IsRound(MeshRenderer::Shape shape);
 // The half of the sphere of diameter 1 on the +y side, open at y = 0: from
 // outside a sphere, all that faces the eye lies in the half toward it, so a
 // sphere turned by DomeTurn(eye) shows the same picture with half the
-// triangles. Its rim has the sphere's segments, so the outline keeps them.
-MeshData BuildDome(Detail detail);
+// triangles. Its rim has the sphere's segments, so the outline keeps them;
+// `rings` bands of facets run from the pole to the rim (0: the detail's own).
+MeshData BuildDome(Detail detail, int rings = 0);
+
+// How far a dome's facets may sink below its sphere, in pixels: the line
+// along which it meets another surface pressed into it (an eye into its
+// white, hair into a head) moves with them. About what the medium detail's
+// three rings sink at the largest size that detail is drawn at.
+constexpr float kDomeSagPixels = 2.0f;
+// The fewest rings, at most the detail's own, that keep a dome `pixels` in
+// radius on the screen within kDomeSagPixels of its sphere. The fine detail
+// (large things, whose rings also shape their depth) keeps its own.
+int DomeRings(Detail detail, float pixels);
 // The rotation taking +y to `direction` (any length but zero).
 glm::mat3 DomeTurn(Vec3 direction);
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -99,6 +102,23 @@ TEST(Math, EulerAnglesReadBackInZeroTo360) {
     EXPECT_FALSE(std::signbit(WrapAngle(-0.0f)));
     EXPECT_EQ(WrapAngle(-360.0f), 0.0f);
     EXPECT_EQ(WrapAngle(-1e-6f), 0.0f);  // rounds to 360, which wraps to 0
+}
+
+// Euler angles are the turns about y, x and z in that order, to the bit
+// (signed zeros included): poses and dumps depend on the exact values.
+TEST(Math, EulerAnglesAreTheThreeAxisTurnsBitForBit) {
+    const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 0.5f, -35.2f, 40.0f, 90.0f, -90.0f, 179.99f, 180.0f, -180.0f, 360.0f, 725.5f};
+    auto bits = [](Quat q) {
+        uint32_t out[4];
+        std::memcpy(out, &q, sizeof out);
+        return std::vector<uint32_t>(out, out + 4);
+    };
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : {0.0f, -0.0f, 12.5f, -180.0f}) {
+                Quat expected = AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
+                EXPECT_EQ(bits(FromEuler({x, y, z})), bits(expected)) << x << " " << y << " " << z;
+            }
 }
 
 TEST(Math, StepTowardLandsOnTheTargetWhenCloser) {

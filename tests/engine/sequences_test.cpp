@@ -39,6 +39,32 @@ Sequence EveryFrame(std::string name) {
 
 class Sequences : public RecordingTest {};
 
+// A sequence that starts sequences as it runs (and ones that start another
+// inside their own start): the list of sequences grows under every resumption.
+Sequence Grandchild(int i) {
+    HookLog().push_back("seq: grandchild " + std::to_string(i) + " starts");
+    co_await NextFrame();
+    HookLog().push_back("seq: grandchild " + std::to_string(i) + " resumes");
+}
+
+Sequence Child(Recorder* owner, int i) {
+    HookLog().push_back("seq: child " + std::to_string(i) + " starts");
+    if (i % 8 == 0) owner->StartSequence(Grandchild(i));
+    co_await NextFrame();
+    HookLog().push_back("seq: child " + std::to_string(i) + " resumes");
+}
+
+Sequence Parent(Recorder* owner, int children) {
+    for (int round = 0; round < 2; ++round) {
+        co_await NextFrame();
+        HookLog().push_back("seq: round " + std::to_string(round));
+        for (int i = 0; i < children; ++i) owner->StartSequence(Child(owner, round * children + i));
+        HookLog().push_back("seq: round " + std::to_string(round) + " started");
+    }
+    co_await WaitSeconds(0.05);
+    HookLog().push_back("seq: parent ends");
+}
+
 TEST_F(Sequences, WaitsEndInTheFrameTheirTimeIsUp) {
     constexpr uint64_t kNever = 0;
     struct Case {
@@ -230,6 +256,56 @@ TEST_F(Sequences, AValueKeptBesideAConditionLivesUntilTheSequenceEnds) {
     engine->RunFrame();
     EXPECT_EQ(liveWhileWaiting, 1);
     EXPECT_EQ(Counted::live, 0) << "destroyed once, with the sequence";
+}
+
+}  // namespace
+}  // namespace vt::test
+
+namespace vt::test {
+namespace {
+
+// Sequences started by a running sequence run at once up to their first wait,
+// then from the next frame on, in the order they were started; the one that
+// started them goes on from where it was, however far the list grew.
+TEST_F(Sequences, StartedFromRunningSequencesTheyRunFromTheNextFrameInOrder) {
+    auto engine = MakeEngine({{"objects", {RecorderObject("owner")}}});
+    engine->RunFrame();
+    Recorder* owner = RecorderOf(*engine, "owner");
+    constexpr int kChildren = 40;
+    auto sequenceLog = [] {
+        Log out;
+        for (const std::string& e : TakeLog())
+            if (e.rfind("seq: ", 0) == 0) out.push_back(e.substr(5));
+        return out;
+    };
+    auto started = [](int from, int to, const char* what) {
+        Log out;
+        for (int i = from; i < to; ++i) {
+            out.push_back("child " + std::to_string(i) + " " + what);
+            if (i % 8 == 0) out.push_back("grandchild " + std::to_string(i) + " " + what);
+        }
+        return out;
+    };
+    auto join = [](std::initializer_list<Log> parts) {
+        Log out;
+        for (const Log& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    TakeLog();
+    SequenceHandle parent = owner->StartSequence(Parent(owner, kChildren));
+    EXPECT_EQ(sequenceLog(), Log{});
+    engine->RunFrame();
+    EXPECT_EQ(sequenceLog(), join({{"round 0"}, started(0, kChildren, "starts"), {"round 0 started"}}));
+    engine->RunFrame();
+    EXPECT_EQ(sequenceLog(), join({{"round 1"}, started(kChildren, 2 * kChildren, "starts"), {"round 1 started"},
+                                   started(0, kChildren, "resumes")}));
+    engine->RunFrame();
+    EXPECT_EQ(sequenceLog(), started(kChildren, 2 * kChildren, "resumes"));
+    EXPECT_TRUE(parent.Running());
+    EXPECT_EQ(engine->runningSequences(), 1u);
+    for (int f = 0; f < 10 && parent.Running(); ++f) engine->RunFrame();
+    EXPECT_EQ(sequenceLog(), Log{"parent ends"});
+    EXPECT_EQ(engine->runningSequences(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "engine/engine.h"
 #include "game/saved_keys.h"
@@ -77,6 +79,85 @@ TEST(SavedKeys, TheChosenWorldFollowsEveryChangeAndEveryStore) {
     // the first engine's store again, as it was left
     EXPECT_TRUE(keys::IsWorld1());
     EXPECT_FALSE(keys::IsWorld2());
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// The keys read in every frame keep the entries they were found at between
+// reads: after every way a value can change, the table can move, or another
+// store can take over, each answer is the store's own.
+TEST(SavedKeys, KeysReadEveryFrameFollowEveryChangeAndEveryStore) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "vantrel-keys-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string file = dir + "/save.db";
+    {
+        vt::SavedStore saved(file);
+        saved.SetString(keys::kSound, keys::kSoundOff);
+        saved.SetString(keys::kTutorial, "seen");
+        saved.SetInt(keys::kScore, 40);
+    }
+    const char* const read[] = {keys::kHomeScreen, keys::kHomeButton, keys::kIntertitialStart, keys::kSound,
+                                keys::kTutorial,   keys::kKeyTutorial, keys::kSawTutorial,     keys::kScore,
+                                keys::kExit};
+    auto readAll = [&] {
+        for (const char* key : read) (void)keys::Has(key), (void)keys::MarkerEquals(key), (void)keys::TextIs(key, "");
+        (void)keys::TextIs(keys::kSound, keys::kSoundOn);
+        (void)keys::GetInt(keys::kScore);
+    };
+    auto agree = [&](const std::string& what) {
+        const vt::SavedStore& store = vt::Store();
+        for (const char* key : read) {
+            EXPECT_EQ(keys::Has(key), store.HasKey(key)) << what << ": " << key;
+            EXPECT_EQ(keys::MarkerEquals(key), store.StringEquals(key, key)) << what << ": " << key;
+            EXPECT_EQ(keys::TextIs(key, ""), store.GetString(key).empty()) << what << ": " << key;
+        }
+        EXPECT_EQ(keys::TextIs(keys::kSound, keys::kSoundOn), store.GetString(keys::kSound) == keys::kSoundOn) << what;
+        int32_t score = keys::GetInt(keys::kScore);  // first: it brings a stored value into range
+        EXPECT_EQ(score, store.GetInt(keys::kScore)) << what;
+    };
+    vt::Engine engine;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing stored", [] {}},
+        {"markers set", [] { for (const char* k : {keys::kHomeScreen, keys::kHomeButton, keys::kExit}) keys::SetMarker(k); }},
+        {"the same written again", [] { keys::SetMarker(keys::kHomeScreen); }},
+        {"sound on", [] { vt::Store().SetString(keys::kSound, keys::kSoundOn); }},
+        {"sound off", [] { vt::Store().SetString(keys::kSound, keys::kSoundOff); }},
+        {"a hint seen", [] { keys::SetMarker(keys::kKeyTutorial); }},
+        {"a marker holding another text", [] { vt::Store().SetString(keys::kHomeButton, "x"); }},
+        {"an integer under a marker", [] { vt::Store().SetInt(keys::kTutorial, 3); }},
+        {"an empty text", [] { vt::Store().SetString(keys::kSawTutorial, ""); }},
+        {"a score", [] { vt::Store().SetInt(keys::kScore, 12); }},
+        {"a marker deleted", [] { vt::Store().DeleteKey(keys::kHomeScreen); }},
+        {"many other keys, so the table grows",
+         [] { for (int i = 0; i < 200; ++i) vt::Store().SetInt("other" + std::to_string(i), i); }},
+        {"an early key deleted, so the last entry moves",
+         [] {
+             vt::Store().DeleteKey(keys::kHomeButton);
+             vt::Store().DeleteKey("other0");
+         }},
+        {"the first marker back", [] { keys::SetMarker(keys::kHomeScreen); }},
+        {"the score out of its range", [] { vt::Store().SetInt(keys::kScore, -5); }},
+    };
+    for (const auto& [what, change] : changes) {
+        readAll();
+        change();
+        agree(what);
+    }
+    {
+        vt::Engine fresh;
+        agree("a newer engine's fresh store");
+        readAll();
+        keys::SetMarker(keys::kExit);
+        agree("a marker in the fresh store");
+        vt::Engine fromFile({}, std::make_unique<vt::SavedStore>(file));
+        agree("a store read from a file");
+        EXPECT_TRUE(keys::TextIs(keys::kSound, keys::kSoundOff));
+        EXPECT_EQ(keys::GetInt(keys::kScore), 40);
+        readAll();
+    }
+    agree("the first engine's store again");
+    EXPECT_TRUE(keys::Has(keys::kHomeScreen));
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -20,6 +20,7 @@ using vt::MeshRenderer;
 using vt::Vec3;
 using vt::media::BuildDome;
 using vt::media::BuildShape;
+using vt::media::DomeRings;
 using vt::media::DomeTurn;
 using vt::media::Detail;
 using vt::media::MeshData;
@@ -115,6 +116,7 @@ TEST(Shapes, NoTriangleWithoutAreaAndNoCornerTwice) {
         std::string at = " detail " + std::to_string(static_cast<int>(detail));
         for (const Case& c : kSolids) meshes.emplace_back(c.name + at, BuildShape(c.shape, detail));
         meshes.emplace_back("Dome" + at, BuildDome(detail));
+        meshes.emplace_back("Dome of two rings" + at, BuildDome(detail, 2));
     }
     for (const auto& [name, m] : meshes) {
         SCOPED_TRACE(name);
@@ -169,9 +171,10 @@ TEST(Shapes, ThePlaneIsOneQuadFacingUp) {
 TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
     const std::pair<Detail, int> kRims[] = {
         {Detail::Fine, 24}, {Detail::Medium, 16}, {Detail::Coarse, 10}, {Detail::Tiny, 8}};
-    for (const auto& [detail, segments] : kRims) {
-        SCOPED_TRACE(static_cast<int>(detail));
-        MeshData m = BuildDome(detail);
+    for (const auto& [detail, segments] : kRims)
+      for (int rings : {0, 2}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(detail)) + " rings " + std::to_string(rings));
+        MeshData m = BuildDome(detail, rings);
         ASSERT_FALSE(m.indices.empty());
         std::set<Key> rim;
         for (const vt::media::Vertex& v : m.vertices) {
@@ -196,13 +199,52 @@ TEST(Shapes, TheDomeIsTheSpheresHalfTowardItsPole) {
         double half = 3.14159265 / 12;
         EXPECT_GT(SignedVolume(closed), half * 0.6);
         EXPECT_LT(SignedVolume(closed), half);
-    }
+      }
     for (Vec3 eye : {Vec3(0, 0, 5), Vec3(0, -3, 0), Vec3(0, 2, 0), Vec3(1, 0.2f, -0.3f), Vec3(-2, 7, 1)}) {
         glm::mat3 turn = DomeTurn(eye);
         Vec3 pole = turn * Vec3(0, 1, 0);
         EXPECT_NEAR(glm::dot(pole, glm::normalize(eye)), 1.0f, 1e-5f);
         EXPECT_NEAR(glm::determinant(turn), 1.0f, 1e-5f);
     }
+}
+
+// How deep the dome's facets sink below its sphere, in pixels at `pixels`
+// in radius: the lowest of each triangle's corners, edge middles and middle.
+float DomeSag(const MeshData& m, float pixels) {
+    float deepest = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        Vec3 a = m.vertices[m.indices[t]].position, b = m.vertices[m.indices[t + 1]].position,
+             c = m.vertices[m.indices[t + 2]].position;
+        for (Vec3 p : {(a + b) * 0.5f, (b + c) * 0.5f, (c + a) * 0.5f, (a + b + c) / 3.0f})
+            deepest = std::max(deepest, 0.5f - glm::length(p));
+    }
+    return deepest * 2 * pixels;  // the sphere's radius is 0.5
+}
+
+// A small dome takes two rings where their facets sink no deeper than the
+// medium detail's three do at its largest size; the fine detail keeps its
+// own rings at every size.
+TEST(Shapes, ASmallDomeTakesFewerRingsWithinTheSag) {
+    struct RingCase {
+        Detail detail;
+        float pixels;
+        int rings;
+    };
+    const RingCase kCases[] = {
+        {Detail::Medium, 38.9f, 3}, {Detail::Medium, 25.0f, 3}, {Detail::Medium, 20.0f, 2},
+        {Detail::Coarse, 15.3f, 2}, {Detail::Coarse, 6.0f, 2},  {Detail::Tiny, 9.0f, 2},
+        {Detail::Tiny, 1.0f, 2},    {Detail::Fine, 40.0f, 8},   {Detail::Fine, 10.0f, 8},
+    };
+    for (const RingCase& c : kCases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.detail)) + " at " + std::to_string(c.pixels) + " px");
+        int rings = DomeRings(c.detail, c.pixels);
+        EXPECT_EQ(rings, c.rings);
+        if (c.detail != Detail::Fine) EXPECT_LE(DomeSag(BuildDome(c.detail, rings), c.pixels), vt::media::kDomeSagPixels);
+    }
+    // the bound is what the medium detail's own three rings sink at the top of its range
+    EXPECT_NEAR(DomeSag(BuildDome(Detail::Medium), 39.0f), vt::media::kDomeSagPixels, 0.1f);
+    // and two rings where three are kept would sink too deep: the choice is not free
+    EXPECT_GT(DomeSag(BuildDome(Detail::Medium, 2), 25.0f), vt::media::kDomeSagPixels);
 }
 
 }  // namespace

@@ -826,7 +826,7 @@ void Engine::PerformSceneLoad() {
     RunCreationSteps(built);
     loadPairs_ = std::move(pairs);
     loadBuilt_ = std::move(built);
-    events_.Emit("sceneLoad", {{"reason", sceneLoadReason_}, {"sceneLoads", sceneLoads_}});
+    if (events_.wanted()) events_.Emit("sceneLoad", {{"reason", sceneLoadReason_}, {"sceneLoads", sceneLoads_}});
     // the scene-load notice
     if (!config_.validationOnly)
         for (Behaviour* b : OrderedBehaviours())

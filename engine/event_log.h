@@ -20,7 +20,12 @@ public:
     // Adds {"frame": F, "type": TYPE, ...fields}.
     void Emit(const std::string& type, nlohmann::json fields = nlohmann::json::object());
     // A log line of the platform's debug log.
-    void Log(const std::string& text) { Emit("log", {{"text", text}}); }
+    void Log(const std::string& text) {
+        if (wanted()) Emit("log", {{"text", text}});
+    }
+    // Whether an event emitted now goes anywhere: when not, a caller can
+    // leave its fields unbuilt.
+    bool wanted() const { return keep_ || static_cast<bool>(sink_); }
 
     void SetFrameSource(std::function<uint64_t()> frame) { frame_ = std::move(frame); }
     // The events kept in memory: every one until StreamTo is called.

@@ -25,14 +25,15 @@ void JsonLinesAnalytics::LogEvent(const std::string& name, const std::vector<Ana
     for (const auto& p : parameters) params[p.name] = p.value;
     nlohmann::json line = {{"time", FormatUtc(clock_.Now())}, {"event", name}, {"parameters", params}};
     file_.Append(line.dump());
-    if (Engine::HasCurrent()) engine().events().Emit("analytics", {{"event", name}, {"parameters", params}});
+    if (Engine::HasCurrent() && engine().events().wanted())
+        engine().events().Emit("analytics", {{"event", name}, {"parameters", params}});
 }
 
 void JsonLinesMessaging::Subscribe(const std::string& topic) {
     topics_.insert(topic);
     nlohmann::json line = {{"time", FormatUtc(clock_.Now())}, {"subscribe", topic}};
     file_.Append(line.dump());
-    if (Engine::HasCurrent()) engine().events().Emit("topic", {{"topic", topic}});
+    if (Engine::HasCurrent() && engine().events().wanted()) engine().events().Emit("topic", {{"topic", topic}});
 }
 
 }  // namespace vt::platform

@@ -33,7 +33,7 @@ sqlite3* BoardDatabase() {
 }
 
 void Emit(const std::string& call, nlohmann::json fields = nlohmann::json::object()) {
-    if (!vt::Engine::HasCurrent()) return;
+    if (!vt::Engine::HasCurrent() || !vt::engine().events().wanted()) return;
     fields["call"] = call;
     vt::engine().events().Emit("gameServices", std::move(fields));
 }

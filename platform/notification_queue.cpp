@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "engine/engine.h"
 
 namespace vt::platform {
@@ -44,10 +46,14 @@ std::string Column(sqlite3_stmt* s, int i) {
     return t ? reinterpret_cast<const char*>(t) : "";
 }
 
-std::vector<QueuedNotification> ReadRows(sqlite3_stmt* s) {
+// `complete`, when given, says whether every row was read (a held file can
+// stop the read part way).
+std::vector<QueuedNotification> ReadRows(sqlite3_stmt* s, bool* complete = nullptr) {
     std::vector<QueuedNotification> out;
+    if (complete) *complete = false;
     if (!s) return out;
-    while (sqlite3_step(s) == SQLITE_ROW) {
+    int step;
+    while ((step = sqlite3_step(s)) == SQLITE_ROW) {
         QueuedNotification n;
         n.id = sqlite3_column_int64(s, 0);
         n.service = Column(s, 1);
@@ -63,6 +69,7 @@ std::vector<QueuedNotification> ReadRows(sqlite3_stmt* s) {
         n.state = Column(s, 11);
         out.push_back(std::move(n));
     }
+    if (complete) *complete = step == SQLITE_DONE;
     return out;
 }
 
@@ -101,9 +108,9 @@ sqlite3_stmt* NotificationQueue::Statement(const char* sql) {
     return s;
 }
 
-std::vector<QueuedNotification> NotificationQueue::Select() {
+std::vector<QueuedNotification> NotificationQueue::Select(bool* complete) {
     sqlite3_stmt* s = Statement(kSelect);
-    std::vector<QueuedNotification> out = ReadRows(s);
+    std::vector<QueuedNotification> out = ReadRows(s, complete);
     if (s) sqlite3_reset(s);  // ends the read, so the file is not held open by it
     return out;
 }
@@ -222,7 +229,19 @@ int64_t NotificationQueue::Add(const QueuedNotification& n) {
         LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
     sqlite3_reset(s);
     nextDueKnown_ = false;
+    if (id != 0 && n.state == "scheduled" && scheduledKnown_) {
+        QueuedNotification kept = n;
+        kept.id = id;
+        NoteScheduled(kept);
+    }
     return id;
+}
+
+void NotificationQueue::NoteScheduled(const QueuedNotification& n) {
+    auto before = [](const QueuedNotification& a, const QueuedNotification& b) {
+        return a.deliverAt != b.deliverAt ? a.deliverAt < b.deliverAt : a.id < b.id;
+    };
+    scheduled_.insert(std::upper_bound(scheduled_.begin(), scheduled_.end(), n, before), n);
 }
 
 void NotificationQueue::CancelScheduled() {
@@ -232,9 +251,12 @@ void NotificationQueue::CancelScheduled() {
     // scheduled rows stay until the plan is settled, and a notification
     // planned again meanwhile keeps its row.
     replanning_ = true;
-    leftOver_.clear();
-    for (auto& n : Select())
-        if (n.state == "scheduled") leftOver_.push_back(std::move(n));
+    if (!scheduledKnown_) {
+        scheduled_.clear();
+        for (auto& n : Select(&scheduledKnown_))
+            if (n.state == "scheduled") scheduled_.push_back(std::move(n));
+    }
+    leftOver_ = scheduled_;
 }
 
 void NotificationQueue::Settle() {
@@ -243,15 +265,24 @@ void NotificationQueue::Settle() {
     if (leftOver_.empty()) return;
     std::string ids;
     for (const auto& n : leftOver_) ids += (ids.empty() ? "" : ", ") + std::to_string(n.id);
+    if (Exec(("DELETE FROM notifications WHERE state = 'scheduled' AND id IN (" + ids + ")").c_str()))
+        std::erase_if(scheduled_, [this](const QueuedNotification& n) {
+            return std::any_of(leftOver_.begin(), leftOver_.end(),
+                               [&n](const QueuedNotification& gone) { return gone.id == n.id; });
+        });
+    else
+        scheduledKnown_ = false;
     leftOver_.clear();
-    Exec(("DELETE FROM notifications WHERE state = 'scheduled' AND id IN (" + ids + ")").c_str());
     nextDueKnown_ = false;
 }
 
 void NotificationQueue::CancelAll() {
     if (!Open()) return;
     Settle();
-    Exec("DELETE FROM notifications");
+    if (Exec("DELETE FROM notifications"))
+        scheduled_.clear();
+    else
+        scheduledKnown_ = false;
     nextDueKnown_ = false;
 }
 
@@ -293,6 +324,7 @@ void NotificationQueue::DeliverDue(int64_t now, const std::function<void(const Q
         if (marked) delivered(n);
     }
     nextDueKnown_ = false;
+    scheduledKnown_ = false;  // read again at the next re-plan
 }
 
 bool NotificationQueue::ListFile(const std::string& path, std::vector<QueuedNotification>& out, std::string& error) {

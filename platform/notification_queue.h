@@ -74,8 +74,9 @@ private:
     // and unbound; prepared on first use and kept until the queue closes.
     // Null when it cannot be prepared (sqlite3_errmsg says why).
     sqlite3_stmt* Statement(const char* sql);
-    // Every notification, by delivery time.
-    std::vector<QueuedNotification> Select();
+    // Every notification, by delivery time; `complete`, when given, says
+    // whether the file gave every row.
+    std::vector<QueuedNotification> Select(bool* complete = nullptr);
     // Removes what a re-plan cancelled and did not add again.
     void Settle();
     std::string path_;
@@ -86,6 +87,12 @@ private:
     bool nextDueKnown_ = false;
     bool replanning_ = false;                  // between CancelScheduled and Settle
     std::vector<QueuedNotification> leftOver_;  // scheduled rows not planned again yet
+    // The file's scheduled rows by delivery time and id, as this process
+    // (the file's only writer) last left them, once read; a change the file
+    // refused makes them unknown again.
+    std::vector<QueuedNotification> scheduled_;
+    bool scheduledKnown_ = false;
+    void NoteScheduled(const QueuedNotification& n);
     std::vector<std::pair<const char*, sqlite3_stmt*>> statements_;
     std::vector<QueuedChannel> savedChannels_;  // channels known to be in the file as they are
 };

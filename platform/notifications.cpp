@@ -14,7 +14,7 @@ void LogLine(const std::string& line) {
     if (Engine::HasCurrent()) engine().events().Log(line);
 }
 void EmitScheduled(const QueuedNotification& n, int64_t id) {
-    if (!Engine::HasCurrent()) return;
+    if (!Engine::HasCurrent() || !engine().events().wanted()) return;
     engine().events().Emit("notification", {{"event", "scheduled"},
                                             {"id", id},
                                             {"service", n.service},
@@ -45,7 +45,7 @@ void GameNotificationsManager::Initialize(const std::vector<GameNotificationChan
                                    {"vibrationPattern", c.vibrationPattern}};
         Notifications().SaveChannel({"manager", c.id, c.name, c.description, settings.dump()});
     }
-    if (Engine::HasCurrent()) {
+    if (Engine::HasCurrent() && engine().events().wanted()) {
         nlohmann::json ids = nlohmann::json::array();
         for (const auto& c : channels) ids.push_back(c.id);
         engine().events().Emit("notification", {{"event", "channels"}, {"service", "manager"}, {"channels", ids}});
@@ -80,7 +80,7 @@ std::optional<int64_t> GameNotificationsManager::ScheduleNotification(const Game
 
 void GameNotificationsManager::CancelAllNotifications() {
     Notifications().CancelScheduled();
-    if (Engine::HasCurrent())
+    if (Engine::HasCurrent() && engine().events().wanted())
         engine().events().Emit("notification", {{"event", "cancelAll"}, {"service", "manager"}});
 }
 

@@ -128,6 +128,54 @@ TEST_F(NotificationsTest, PlanningTheSameAgainKeepsTheRows) {
     }
 }
 
+// Re-plans in a row, with a delivery between them: each one keeps the rows
+// of the one before that it plans again (rows added by a re-plan too), and
+// the file ends with the shown notification and the last plan only.
+TEST_F(NotificationsTest, RePlansInARowKeepWhatTheLastOneMade) {
+    GameNotificationsManager& m = Manager();
+    m.Initialize({{"game", "Game Alerts", "Game notifications"}});
+    TimePoint start = WallClock().Now();
+    auto plan = [&](std::vector<int> seconds) {
+        std::map<int, int64_t> ids;
+        for (int s : seconds) {
+            GameNotification n = Note("at " + std::to_string(s), "game", 0);
+            n.deliveryTime = start + std::chrono::seconds(s);
+            ids[s] = *m.ScheduleNotification(n, false);
+        }
+        return ids;
+    };
+    std::map<int, int64_t> first = plan({1, 30, 70});
+    m.CancelAllNotifications();
+    std::map<int, int64_t> second = plan({1, 30, 71});
+    EXPECT_EQ(second[1], first[1]);
+    EXPECT_EQ(second[30], first[30]);
+    EXPECT_GT(second[71], first[70]);
+
+    Frames(61);  // "at 1" is shown
+    EXPECT_EQ(CountEvents("notification", {{"event", "delivered"}}), 1);
+    m.CancelAllNotifications();
+    std::map<int, int64_t> third = plan({30, 71});
+    EXPECT_EQ(third[30], second[30]);
+    EXPECT_EQ(third[71], second[71]) << "a row added by a re-plan is kept by the next";
+
+    m.CancelAllNotifications();
+    plan({30});
+    m.CancelAllNotifications();  // settles the re-plan before: "at 71" goes
+    std::map<int, int64_t> last = plan({30, 71});
+    EXPECT_EQ(last[30], third[30]);
+    EXPECT_GT(last[71], third[71]);
+
+    Frames(1);
+    std::vector<QueuedNotification> listed;
+    std::string error;
+    ASSERT_TRUE(NotificationQueue::ListFile(dir_ + "/save.db", listed, error)) << error;
+    std::map<int64_t, std::string> rows;
+    for (const auto& n : listed) rows[n.id] = n.title + " " + n.state;
+    std::map<int64_t, std::string> expected = {
+        {first[1], "at 1 shown"}, {last[30], "at 30 scheduled"}, {last[71], "at 71 scheduled"}};
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(NotificationsTest, TheQueueLivesInTheStoreFileAndCanBeListedFromIt) {
     LocalNotifications().RegisterNotificationChannel({"channel_1", "first_channel", "Generic notifications"});
     EXPECT_FALSE(LocalNotifications().SendNotification({"x", "y", "", WallClock().Now(), 0}, "channel_2"))

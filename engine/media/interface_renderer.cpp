@@ -27,27 +27,21 @@ void Renderer::DrawInterface(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (Shader& p : ui_) {
-        p.Use();
-        p.Set("uScreen", glm::vec2(width, height));
-        p.Set("uTex", 0);
-    }
+    ui_.Use();
+    ui_.Set("uScreen", glm::vec2(width, height));
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(emptyVao_);
 
-    int current = -1;
+    const UiLocations& at = uiLocations_;
+    // mode: 0 solid, 1 rounded, 2 circle, 3 the bound texture's alpha
     auto quad = [&](glm::vec4 rect, glm::vec4 color, int mode, float radius, float fill) {
         if (color.a <= 0.002f || rect.z <= 0 || rect.w <= 0) return;
-        Shader& p = ui_[mode];
-        if (mode != current) {
-            p.Use();
-            current = mode;
-        }
-        p.Set("uRect", rect);
-        p.Set("uColor", color);
-        p.Set("uRadius", radius);
-        p.Set("uFill", fill);
-        p.Set("uPad", mode == 1 || mode == 2 ? 1.0f : 0.0f);
+        glUniform4f(at.rect, rect.x, rect.y, rect.z, rect.w);
+        glUniform4f(at.color, color.r, color.g, color.b, color.a);
+        glUniform1i(at.mode, mode);
+        glUniform1f(at.radius, radius);
+        glUniform1f(at.fill, fill);
+        glUniform1f(at.pad, mode == 1 || mode == 2 ? 1.0f : 0.0f);
         glDrawArrays(GL_TRIANGLES, 0, 6);
         ++drawCalls_;
     };

@@ -109,8 +109,11 @@ Renderer::Renderer() {
                                    "#define STARS " + std::to_string(stars) + "\n#define SUN " + std::to_string(sun) + "\n");
     colored_.Build("colored", shaders::kColoredVertex, shaders::kColoredFragment);
     worldText_.Build("worldText", shaders::kWorldTextVertex, shaders::kWorldTextFragment);
-    for (int mode = 0; mode < 4; ++mode)
-        ui_[mode].Build("ui", shaders::kUiVertex, shaders::kUiFragment, "#define MODE " + std::to_string(mode) + "\n");
+    ui_.Build("ui", shaders::kUiVertex, shaders::kUiFragment);
+    uiLocations_ = {ui_.Location("uRect"), ui_.Location("uColor"), ui_.Location("uMode"),
+                    ui_.Location("uRadius"), ui_.Location("uFill"), ui_.Location("uPad")};
+    ui_.Use();
+    ui_.Set("uTex", 0);
     BuildMeshes();
     glGenBuffers(1, &litPassBuffer_);
     glGenVertexArrays(1, &emptyVao_);
@@ -375,11 +378,12 @@ void Renderer::CollectItems(Engine& engine, const CameraView& view, int height) 
 }
 
 int Renderer::LitProgram(const DrawItem& i, bool shadows, bool fog) {
-    // a light out of range adds nothing and fog nearer than its start is
-    // none: things lit per vertex or small on the screen (few pixels) take
-    // them all, so one program serves every such item of a pattern
+    // a light out of range adds nothing, fog nearer than its start is none
+    // and the shadow map looked up where no shadow falls finds it lit:
+    // things lit per vertex or small on the screen (few pixels) take them
+    // all, so one program serves every such item of a pattern
     bool allLights = TakesAllLights(i);
-    return LitIndex(i.texture, i.metal, i.bump, shadows && i.shadowed, fog && (i.fogged || allLights),
+    return LitIndex(i.texture, i.metal, i.bump, shadows && (i.shadowed || allLights), fog && (i.fogged || allLights),
                     std::popcount(i.pointMask), i.lighting);
 }
 
@@ -742,6 +746,9 @@ void Renderer::DrawColoredTriangles(const std::vector<float>& data, const glm::m
 
 namespace {
 
+// A colour for the premultiplied blend: over what lies behind, or added to it.
+glm::vec4 Premultiplied(glm::vec4 c, bool additive) { return {glm::vec3(c) * c.a, additive ? 0.0f : c.a}; }
+
 void PushVertex(std::vector<float>& data, Vec3 p, glm::vec4 c) {
     data.insert(data.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
 }
@@ -783,8 +790,7 @@ std::vector<Vec3> BoltPoints(Vec3 a, Vec3 b, uint32_t seed, float jitter) {
 
 }  // namespace
 
-void Renderer::DrawLightning(Engine& engine, const CameraView& view, bool steady) {
-    std::vector<float> data;
+void Renderer::AddLightning(Engine& engine, const CameraView& view, bool steady, std::vector<float>& data) {
     // a new shape twenty times a second; one fixed shape when flashing is reduced
     auto tick = steady ? 0U : static_cast<uint32_t>(engine.time().realTime * 20.0);
     for (Lightning* l : engine.FindAll<Lightning>()) {
@@ -792,6 +798,8 @@ void Renderer::DrawLightning(Engine& engine, const CameraView& view, bool steady
         Vec3 a = l->from->Position(), b = l->to->Position();
         glm::vec4 glow = ToVec4(l->color), core(glm::mix(glm::vec3(glow), glm::vec3(1), 0.75f), 1);
         glow.a *= 0.45f;
+        glow = Premultiplied(glow, true);
+        core = Premultiplied(core, true);
         auto seed = static_cast<uint32_t>(l->creationIndex()) * 7919U + tick * 131U;
         if (!l->Striking()) {
             // growing: a crackle at the moving end only
@@ -811,14 +819,9 @@ void Renderer::DrawLightning(Engine& engine, const CameraView& view, bool steady
             }
         }
     }
-    if (data.empty()) return;
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // light adds up
-    DrawColoredTriangles(data, view.projection * view.view);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void Renderer::DrawTrails(Engine& engine, const CameraView& view) {
-    std::vector<float> data;
+void Renderer::AddTrails(Engine& engine, const CameraView& view, std::vector<float>& data) {
     double now = engine.time().time;
     for (auto& [component, trail] : trails_) {
         if (trail.points.size() < 1) continue;
@@ -837,14 +840,12 @@ void Renderer::DrawTrails(Engine& engine, const CameraView& view) {
             ca.a *= fa;
             cb.a *= fb;
             PushRibbon(data, view.position, pts[i].position, pts[i + 1].position, t->width * 0.5f * fa,
-                       t->width * 0.5f * fb, ca, cb);
+                       t->width * 0.5f * fb, Premultiplied(ca, false), Premultiplied(cb, false));
         }
     }
-    DrawColoredTriangles(data, view.projection * view.view);
 }
 
-void Renderer::DrawParticles(Engine& engine, const CameraView& view) {
-    std::vector<float> data;
+void Renderer::AddParticles(Engine& engine, const CameraView& view, std::vector<float>& data) {
     double now = engine.time().realTime;
     Quat camRot = LookRotation(view.forward, view.up);
     Vec3 right = camRot * kRight, up = camRot * kUp;
@@ -856,6 +857,7 @@ void Renderer::DrawParticles(Engine& engine, const CameraView& view) {
         float k = age / ps->lifetime;
         glm::vec4 c = ToVec4(ps->color);
         c.a *= 1.0f - k;
+        c = Premultiplied(c, false);
         auto seed = static_cast<uint32_t>(ps->creationIndex() * 7919);
         for (int i = 0; i < ps->burstCount; ++i) {
             auto n = seed + static_cast<uint32_t>(i) * 3U;
@@ -873,7 +875,20 @@ void Renderer::DrawParticles(Engine& engine, const CameraView& view) {
             push(p - r + u);
         }
     }
+}
+
+void Renderer::DrawWorldEffects(Engine& engine, const CameraView& view) {
+    // one draw for all: blended over what lies behind, a bolt's light added
+    // to it, both by one blend of colours premultiplied by their alpha
+    std::vector<float>& data = worldEffects_;
+    data.clear();
+    AddTrails(engine, view, data);
+    AddLightning(engine, view, engine.renderSettings.comfort.reducedFlashing, data);
+    AddParticles(engine, view, data);
+    if (data.empty()) return;
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     DrawColoredTriangles(data, view.projection * view.view);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void Renderer::DrawScreenEffects(Engine& engine, float aspect) {
@@ -1004,9 +1019,7 @@ void Renderer::Draw(Engine& engine, int width, int height) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        DrawTrails(engine, view);
-        DrawLightning(engine, view, engine.renderSettings.comfort.reducedFlashing);
-        DrawParticles(engine, view);
+        DrawWorldEffects(engine, view);
         DrawText3D(engine, view);
         DrawScreenEffects(engine, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
         glDepthMask(GL_TRUE);

@@ -140,10 +140,13 @@ private:
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height);
     enum class Pass { Opaque, Transparent, Overlay };
     void DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows, Pass pass);
-    void DrawTrails(Engine& engine, const CameraView& view);
+    // trails, bolts and particle bursts, in one draw
+    void DrawWorldEffects(Engine& engine, const CameraView& view);
+    void AddTrails(Engine& engine, const CameraView& view, std::vector<float>& data);
     // `steady`: one fixed shape instead of a flicker
-    void DrawLightning(Engine& engine, const CameraView& view, bool steady);
-    void DrawParticles(Engine& engine, const CameraView& view);
+    void AddLightning(Engine& engine, const CameraView& view, bool steady, std::vector<float>& data);
+    void AddParticles(Engine& engine, const CameraView& view, std::vector<float>& data);
+    std::vector<float> worldEffects_;  // their vertices, kept for the storage
     void DrawText3D(Engine& engine, const CameraView& view);
     // the slow-motion ring and an impact's flash, over the 3D picture and under the interface
     void DrawScreenEffects(Engine& engine, float aspect);
@@ -215,7 +218,10 @@ private:
     SlowMotionLook slowLook_;
     Shader depth_, colored_, worldText_;
     Shader sky_[2][2];  // by the sky program's STARS and SUN
-    Shader ui_[4];  // by the interface program's MODE
+    Shader ui_;  // the interface's quads
+    struct UiLocations {
+        GLint rect, color, mode, radius, fill, pad;
+    } uiLocations_{};  // looked up once: the interface sets them quad by quad
     GpuMesh meshes_[MeshRenderer::kShapeCount * kDetailCount];  // per shape, each detail
     // a sphere's half toward the eye, each detail: with its own rings, and with
     // the fewer a small one takes (see DomeRings)

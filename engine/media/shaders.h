@@ -437,13 +437,14 @@ void main() {
 }
 )";
 
-// MODE is a define (see the lit program): 0 solid, 1 rounded, 2 circle,
-// 3 a texture's alpha.
+// One program for every kind of quad (a change of program costs a software
+// driver more than the few pixels of the other kinds' arithmetic).
 inline const char* kUiFragment = R"(#version 330 core
 in vec2 vLocal;
 out vec4 fragColor;
 uniform vec4 uRect;
 uniform vec4 uColor;
+uniform int uMode;      // 0 solid, 1 rounded, 2 circle, 3 a texture's alpha
 uniform float uRadius;  // pixels
 uniform float uFill;    // 0..1 from the left
 uniform sampler2D uTex;
@@ -452,17 +453,17 @@ void main() {
     float a = 1.0;
     vec2 size = uRect.zw;
     vec2 p = vLocal * size;
-#if MODE == 1
-    float r = min(uRadius, 0.5 * min(size.x, size.y));
-    vec2 q = abs(p - size * 0.5) - (size * 0.5 - vec2(r));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    a = clamp(0.5 - d, 0.0, 1.0);
-#elif MODE == 2
-    float d = length(p - size * 0.5) - 0.5 * min(size.x, size.y);
-    a = clamp(0.5 - d, 0.0, 1.0);
-#elif MODE == 3
-    a = texture(uTex, vec2(vLocal.x, 1.0 - vLocal.y)).a;
-#endif
+    if (uMode == 1) {
+        float r = min(uRadius, 0.5 * min(size.x, size.y));
+        vec2 q = abs(p - size * 0.5) - (size * 0.5 - vec2(r));
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+        a = clamp(0.5 - d, 0.0, 1.0);
+    } else if (uMode == 2) {
+        float d = length(p - size * 0.5) - 0.5 * min(size.x, size.y);
+        a = clamp(0.5 - d, 0.0, 1.0);
+    } else if (uMode == 3) {
+        a = texture(uTex, vec2(vLocal.x, 1.0 - vLocal.y)).a;
+    }
     fragColor = vec4(uColor.rgb, uColor.a * a);
 }
 )";

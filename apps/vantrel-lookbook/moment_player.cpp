@@ -28,8 +28,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kStepBudget = 6000;  // frames one step may wait (100 s of real time)
+constexpr int kStepBudget = 6000;  // frames one step may wait (100 s of game time)
 constexpr int kMaxFrames = 20000;
+// What shows after a platform's answer (an advertisement once the
+// connectivity probe has answered, the update prompt once the remote
+// configuration has) comes in wall time, however fast the frames go: such a
+// wait is bounded by the clock, and a run that misses it is played again.
+constexpr double kPlatformWaitSeconds = 60;
+constexpr int kPlatformTries = 3;
 
 // One run of a moment: the seed, the level (from 1, 0 as the script says)
 // and the press moment (frames after the level opens, -1 for none).
@@ -51,6 +57,7 @@ enum class Verdict { Reached, Failed, WrongLevel, WrongSky };
 struct Outcome {
     Verdict verdict = Verdict::Failed;
     std::string why;
+    bool platformWait = false;  // failed waiting for a platform's answer
 };
 
 bool InFamily(const Obstacle& o, const std::string& family) {
@@ -167,6 +174,7 @@ public:
         for (int f = 1; f <= kMaxFrames && !over && !engine.quitRequested(); ++f) {
             session_->PostScriptEvents(f);
             engine.RunFrame(1.0 / 60.0);
+            NotePlatformWords(engine);
             engine.events().Clear();
         }
         engine.onRender = nullptr;
@@ -175,6 +183,31 @@ public:
     }
 
 private:
+    // The platform's last answers, named when a wait for one of them fails.
+    void NotePlatformWords(Engine& engine) {
+        for (const nlohmann::json& e : engine.events().events()) {
+            const std::string type = e.value("type", "");
+            if (type == "remoteConfig") {
+                const std::string event = e.value("event", "");
+                if (event == "fetch") remoteConfigWhy_.clear();
+                remoteConfigWord_ = "remote configuration " + event;
+            } else if (type == "connectivity") {
+                connectivityWord_ = e.value("online", false) ? "online" : "offline";
+            } else if (type == "log") {
+                const std::string text = e.value("text", "");
+                const std::string prefix = "remote configuration: ";
+                if (text.rfind(prefix, 0) == 0) remoteConfigWhy_ = text.substr(prefix.size());
+            }
+        }
+    }
+
+    std::string PlatformWords() const {
+        std::string words = remoteConfigWord_.empty() ? "no remote configuration asked" : remoteConfigWord_;
+        if (!remoteConfigWhy_.empty()) words += ": " + remoteConfigWhy_;
+        words += connectivityWord_.empty() ? "; no connectivity answer" : "; connectivity: " + connectivityWord_;
+        return words;
+    }
+
     // One frame of the steps: nothing while a step waits, the outcome once
     // the last step has ended or the run cannot reach it.
     std::optional<Outcome> Advance(Engine& engine) {
@@ -197,6 +230,7 @@ private:
         }
         if (stepStart_ < 0) {
             stepStart_ = frame;
+            stepStartClock_ = std::chrono::steady_clock::now();
             loadsAtStart_ = engine.sceneLoads();
         }
         const Step& step = moment_.steps[step_];
@@ -243,11 +277,23 @@ private:
             if (waitsForPlay && state == Manager::GameState::GameOver) return failed("the run ended in a death");
             if ((step.kind == K::SlowMotion || step.argument == "GameOver") && state == Manager::GameState::Finish)
                 return failed("the run reached the finish");
-            if (frame - stepStart_ > kStepBudget) return failed("waited too long for a step");
-            // What shows after a platform's answer (an advertisement once the
-            // connectivity probe has answered) comes in wall time, however fast
-            // the frames go: a long wait gives it some.
-            if (step.kind == K::Shown && frame - stepStart_ > 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const int waited = frame - stepStart_;
+            // only moments served by the loopback server wait on the platform
+            if (step.kind == K::Shown && (moment_.online || moment_.update)) {
+                // a long wait gives the platform's threads the machine
+                if (waited > 3000)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                else if (waited > 600)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - stepStartClock_;
+                if (waited > kStepBudget && wall.count() > kPlatformWaitSeconds) {
+                    Outcome o = failed("waited too long for " + step.argument + " (" + PlatformWords() + ")");
+                    o.platformWait = true;
+                    return o;
+                }
+            } else if (waited > kStepBudget) {
+                return failed("waited too long for a step");
+            }
             return std::nullopt;
         }
         ++step_;
@@ -266,7 +312,11 @@ private:
     std::unique_ptr<GameSession> session_;
     size_t step_ = 0;
     int stepStart_ = -1;
+    std::chrono::steady_clock::time_point stepStartClock_;
     int loadsAtStart_ = 0;
+    std::string remoteConfigWord_;
+    std::string remoteConfigWhy_;
+    std::string connectivityWord_;
     std::vector<std::string> releases_;
 };
 
@@ -291,6 +341,22 @@ std::vector<Run> Candidates(const Moment& m) {
     return out;
 }
 
+// Plays one run, again when it missed a platform's answer (each try a new
+// game in a data folder of its own).
+Outcome PlayRun(const Moment& moment, const Run& run, const std::string& contentDir, const std::string& dir,
+                const std::vector<std::string>& settings, media::Renderer* renderer, const std::string& png) {
+    Outcome o;
+    for (int attempt = 0; attempt < kPlatformTries; ++attempt) {
+        std::string data = dir + "/" + std::to_string(attempt);
+        fs::create_directories(data);
+        RunPlayer player(moment, run, contentDir, data, settings);
+        o = player.Play(renderer, png);
+        if (!o.platformWait) break;
+        std::cerr << moment.name << ": " << o.why << "; playing the run again\n";
+    }
+    return o;
+}
+
 }  // namespace
 
 MomentResult PlayMoment(const Moment& moment, const std::string& contentDir, const std::string& png) {
@@ -310,6 +376,8 @@ MomentResult PlayMoment(const Moment& moment, const std::string& contentDir, con
         if (moment.update) {
             server->Answer("/config", 200, R"({"Update_Version": "9.0", "Update_Link": "https://example.org/vantrel"})");
             settings.push_back("remoteConfig.address=" + server->Address("/config"));
+            // a loaded machine may starve the server's threads for seconds
+            settings.push_back("remoteConfig.timeoutSeconds=60");
         }
         media::Window window({moment.width, moment.height, true, "Vantrel look book"});
         media::Renderer renderer;
@@ -332,8 +400,7 @@ MomentResult PlayMoment(const Moment& moment, const std::string& contentDir, con
             if (std::pair(run.seed, run.level) == skip) continue;
             std::string dir = tmp + "/" + std::to_string(dirs++);
             fs::create_directories(dir);
-            RunPlayer player(moment, run, contentDir, dir, settings);
-            Outcome o = player.Play(nullptr, {});
+            Outcome o = PlayRun(moment, run, contentDir, dir, settings, nullptr, {});
             if (o.verdict == Verdict::Reached) {
                 found = run;
                 break;
@@ -349,8 +416,7 @@ MomentResult PlayMoment(const Moment& moment, const std::string& contentDir, con
         }
         std::string dir = tmp + "/shot";
         fs::create_directories(dir);
-        RunPlayer player(moment, *found, contentDir, dir, settings);
-        Outcome o = player.Play(&renderer, png);
+        Outcome o = PlayRun(moment, *found, contentDir, dir, settings, &renderer, png);
         if (o.verdict != Verdict::Reached) {
             result.failure = "the run that reached it did not reach it again: " + o.why;
             return result;

@@ -9,6 +9,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -478,8 +479,10 @@ TEST(ScreenLayout, TheFinishAndTheGameOverWindowAreLaidOutCleanly) {
             video = true;
             s.RunUntil([&] { return false; }, 30);
             // The video loads once the connectivity probe has answered, in
-            // wall time, however fast the frames go.
-            for (int wait = 0; wait < 5000; ++wait) {
+            // wall time, however fast the frames go (a loaded machine may
+            // starve the server's threads for seconds).
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < deadline) {
                 auto* ads = s.engine().FindFirst<AdvertisingManager>();
                 if (ads && ads->rewardAd && ads->rewardAd->IsLoaded()) break;
                 s.Step();

@@ -286,6 +286,24 @@ void NotificationQueue::CancelAll() {
     nextDueKnown_ = false;
 }
 
+void NotificationQueue::BeginPlan() {
+    if (planDepth_++ > 0 || !Open()) return;
+    // deferred: the file is taken at the first change, as a single change takes it
+    inTransaction_ = Exec("BEGIN");
+}
+
+void NotificationQueue::EndPlan() {
+    if (planDepth_ == 0 || --planDepth_ > 0 || !inTransaction_) return;
+    Settle();
+    inTransaction_ = false;
+    if (Exec("COMMIT")) return;
+    // a held file refused the plan: the file keeps the last one, read again next time
+    if (!sqlite3_get_autocommit(db_)) Exec("ROLLBACK");
+    scheduledKnown_ = false;
+    nextDueKnown_ = false;
+    savedChannels_.clear();
+}
+
 std::vector<QueuedNotification> NotificationQueue::List() {
     if (!Open()) return {};
     Settle();

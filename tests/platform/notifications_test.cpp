@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,58 @@ TEST_F(NotificationsTest, RePlansInARowKeepWhatTheLastOneMade) {
     std::map<int64_t, std::string> expected = {
         {first[1], "at 1 shown"}, {last[30], "at 30 scheduled"}, {last[71], "at 71 scheduled"}};
     EXPECT_EQ(rows, expected);
+}
+
+std::vector<std::string> Titles(const std::vector<QueuedNotification>& rows) {
+    std::vector<std::string> titles;
+    for (const auto& n : rows) titles.push_back(n.title);
+    return titles;
+}
+
+// A plan reaches the file whole when it ends, with no frame between: another
+// reader meanwhile sees the plan before it; a file held by another program
+// refuses it and keeps the last one, which the queue reads back.
+TEST_F(NotificationsTest, APlanReachesTheFileWholeWhenItEnds) {
+    auto inFile = [this] {
+        std::vector<QueuedNotification> listed;
+        std::string error;
+        EXPECT_TRUE(NotificationQueue::ListFile(dir_ + "/save.db", listed, error)) << error;
+        return Titles(listed);
+    };
+    GameNotificationsManager& m = Manager();
+    m.Initialize({{"game", "Game Alerts", "Game notifications"}});
+    int64_t kept = *m.ScheduleNotification(Note("old 30", "game", 30), false);
+    m.ScheduleNotification(Note("old 70", "game", 70), false);
+    const std::vector<std::string> oldPlan = {"old 30", "old 70"};
+    const std::vector<std::string> newPlan = {"old 30", "new 50"};
+    {
+        NotificationPlan plan;
+        m.CancelAllNotifications();
+        EXPECT_EQ(*m.ScheduleNotification(Note("old 30", "game", 30), false), kept);
+        m.ScheduleNotification(Note("new 50", "game", 50), false);
+        EXPECT_EQ(inFile(), oldPlan) << "another reader during the plan";
+    }
+    EXPECT_EQ(inFile(), newPlan);
+    EXPECT_EQ(Titles(Notifications().List()), newPlan);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ + "/save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        NotificationPlan plan;
+        m.CancelAllNotifications();
+        m.ScheduleNotification(Note("refused", "game", 40), false);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(inFile(), newPlan);
+    EXPECT_EQ(Titles(Notifications().List()), newPlan);
+    {
+        NotificationPlan plan;
+        m.CancelAllNotifications();
+        m.ScheduleNotification(Note("later", "game", 40), false);
+    }
+    EXPECT_EQ(inFile(), std::vector<std::string>{"later"});
 }
 
 TEST_F(NotificationsTest, TheQueueLivesInTheStoreFileAndCanBeListedFromIt) {

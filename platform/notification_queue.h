@@ -76,6 +76,10 @@ public:
 private:
     bool Open();
     bool Exec(const char* sql);
+    // Steps `sql` (one of this file's constants) once, prepared; false, logged, when it fails.
+    bool Run(const char* sql);
+    // Before a change: inside a plan, opens the plan's transaction.
+    void TakeFileForPlan();
     // The prepared statement of `sql` (one of this file's constants), reset
     // and unbound; prepared on first use and kept until the queue closes.
     // Null when it cannot be prepared (sqlite3_errmsg says why).
@@ -92,7 +96,7 @@ private:
     std::optional<int64_t> nextDue_;  // earliest scheduled delivery, once known
     bool nextDueKnown_ = false;
     int planDepth_ = 0;
-    bool inTransaction_ = false;               // BeginPlan opened one
+    bool inTransaction_ = false;               // the plan's, opened at its first change
     bool replanning_ = false;                  // between CancelScheduled and Settle
     std::vector<QueuedNotification> leftOver_;  // scheduled rows not planned again yet
     // The file's scheduled rows by delivery time and id, as this process

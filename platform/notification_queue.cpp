@@ -36,6 +36,7 @@ constexpr const char* kAdd =
 constexpr const char* kNextDue = "SELECT MIN(deliver_at) FROM notifications WHERE state = 'scheduled'";
 constexpr const char* kMoveOn = "UPDATE notifications SET deliver_at = ? WHERE id = ?";
 constexpr const char* kMarkShown = "UPDATE notifications SET state = 'shown' WHERE id = ?";
+constexpr const char* kRemoveScheduled = "DELETE FROM notifications WHERE state = 'scheduled' AND id = ?";
 constexpr const char* kBegin = "BEGIN";
 constexpr const char* kCommit = "COMMIT";
 constexpr const char* kRollback = "ROLLBACK";
@@ -268,10 +269,26 @@ void NotificationQueue::Settle() {
     if (!replanning_) return;
     replanning_ = false;
     if (leftOver_.empty()) return;
-    std::string ids;
-    for (const auto& n : leftOver_) ids += (ids.empty() ? "" : ", ") + std::to_string(n.id);
-    TakeFileForPlan();
-    if (Exec(("DELETE FROM notifications WHERE state = 'scheduled' AND id IN (" + ids + ")").c_str()))
+    // one commit for them all: the plan's, or one of their own
+    bool own = !inTransaction_ && Run(kBegin);
+    bool removed = true;
+    for (const auto& n : leftOver_) {
+        sqlite3_stmt* s = Statement(kRemoveScheduled);
+        if (!s) {
+            removed = false;
+            break;
+        }
+        sqlite3_bind_int64(s, 1, n.id);
+        if (sqlite3_step(s) != SQLITE_DONE) removed = false;
+        sqlite3_reset(s);
+        if (!removed) break;
+    }
+    if (!removed) LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
+    if (own) {
+        if (removed) removed = Run(kCommit);
+        if (!removed && !sqlite3_get_autocommit(db_)) Run(kRollback);
+    }
+    if (removed)
         std::erase_if(scheduled_, [this](const QueuedNotification& n) {
             return std::any_of(leftOver_.begin(), leftOver_.end(),
                                [&n](const QueuedNotification& gone) { return gone.id == n.id; });

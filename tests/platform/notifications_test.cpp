@@ -348,5 +348,22 @@ TEST_F(NotificationsTest, AnalyticsAndTopicLinesAreTheirObjectsJsonText) {
     }
 }
 
+// A line that cannot be written is reported; once the folder is there again
+// the next line goes to the file, whole, with its line break.
+TEST_F(NotificationsTest, ALineFileAppendsAgainOnceItsFolderIsBack) {
+    const std::string folder = dir_ + "/later";
+    JsonLinesFile file(folder + "/lines.jsonl");
+    EXPECT_FALSE(file.Append("{\"n\":1}"));
+    int reported = 0;
+    for (const auto& l : LogLines()) reported += l == "cannot append to " + folder + "/lines.jsonl";
+    EXPECT_EQ(reported, 1);
+    std::filesystem::create_directory(folder);
+    EXPECT_TRUE(file.Append("{\"n\":2}"));
+    EXPECT_TRUE(file.Append(std::string(70000, 'x')));
+    std::ifstream in(folder + "/lines.jsonl");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{\"n\":2}\n" + std::string(70000, 'x') + "\n");
+}
+
 }  // namespace
 }  // namespace vt::platform

@@ -37,10 +37,22 @@ std::string Trim(const std::string& s) {
 
 std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string& name) {
     std::vector<ScriptEvent> out;
-    std::istringstream in(text);
+    // Lines and words are cut by hand, not by streams: a benchmark's script
+    // holds thousands of lines. Words end at white space, as `>>` reads them.
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    auto nextWord = [&space](const std::string& s, size_t& at) {
+        while (at < s.size() && space(s[at])) ++at;
+        size_t from = at;
+        while (at < s.size() && !space(s[at])) ++at;
+        return s.substr(from, at - from);
+    };
     std::string raw;
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        raw.assign(text, start, end - start);
+        start = end + 1;
         ++lineNo;
         // store keys and texts of the script are written into the dump and events, which hold UTF-8 only
         if (!IsValidUtf8(raw))
@@ -49,9 +61,9 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
         if (auto hash = line.find('#'); hash != std::string::npos) line = line.substr(0, hash);
         line = Trim(line);
         if (line.empty()) continue;
-        std::istringstream words(line);
-        std::string frameText, verb;
-        words >> frameText >> verb;
+        size_t at = 0;
+        std::string frameText = nextWord(line, at);
+        std::string verb = nextWord(line, at);
         ScriptEvent ev;
         ev.line = lineNo;
         try {
@@ -63,9 +75,7 @@ std::vector<ScriptEvent> ParseScript(const std::string& text, const std::string&
             BadLine(name, lineNo, raw, "expected a frame number first");
         }
         using K = PlatformEvent::Kind;
-        std::string rest;
-        std::getline(words, rest);
-        rest = Trim(rest);
+        std::string rest = Trim(line.substr(at));
         auto noArgs = [&] {
             if (!rest.empty()) BadLine(name, lineNo, raw, "'" + verb + "' takes no argument");
         };

@@ -63,6 +63,20 @@ TEST(Script, ParsesTheLinesARecordingAdds) {
     EXPECT_EQ(ScriptSettings(events), std::vector<std::string>{"ads.fillRate=0.5"});
 }
 
+// Words part at any white space, lines at line breaks; the last line needs none.
+TEST(Script, WordsAndLinesPartAtWhiteSpaceAndBreaks) {
+    auto events = ParseScript("1\tclick\t PlayButton \r\n\n\f2\vpress\n3 op  Manager.PlayOperation\t# note\n4 down X");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].line, 1);
+    EXPECT_EQ(events[0].event.name, "PlayButton");
+    EXPECT_EQ(events[1].frame, 2);
+    EXPECT_EQ(events[1].line, 3);
+    EXPECT_EQ(events[1].event.kind, K::PrimaryPress);
+    EXPECT_EQ(events[2].event.name, "Manager.PlayOperation");
+    EXPECT_EQ(events[3].line, 5);
+    EXPECT_EQ(events[3].event.name, "X");
+}
+
 TEST(Script, BadLinesNameTheLine) {
     const std::string longText = "0 set world str " + std::string(SavedStore::kMaxTextBytes + 1, 'x') + "\n";
     const std::string longKey = "0 set " + std::string(SavedStore::kMaxKeyBytes + 1, 'k') + " int 1\n";
@@ -72,6 +86,7 @@ TEST(Script, BadLinesNameTheLine) {
     } cases[] = {
         {"press\n", ":1: expected a frame number first"},
         {"1 press\n2 jump\n", ":2: unknown event 'jump'"},
+        {"1 press\n\n\n4 jump", ":4: unknown event 'jump'"},
         {"3 press now\n", ":1: 'press' takes no argument"},
         {"3 op Manager\n", "'op' takes CLASS.OPERATION"},
         {"3 click\n", "'click' takes one object name"},

@@ -484,7 +484,7 @@ Object* Engine::BuildTree(const JsonNode& json, const std::string& file, Object*
         o->sceneId = SceneId(id->AsString());
         localIds[o->sceneId] = o;
     }
-    o->name = name && name->IsString() ? std::string(name->AsString()) : o->sceneId.str();
+    o->name = ObjectName::FromContent(name && name->IsString() ? name->AsString() : std::string_view(o->sceneId.str()));
     if (tag && tag->IsString()) o->tag = tag->AsString();
     if (active && active->IsBool()) o->activeSelf_ = active->AsBool();
     auto vec = [](const JsonNode* a, Vec3 def) {

@@ -33,7 +33,7 @@ public:
     Engine& engine() const { return *engine_; }
     ObjectHandle handle() const { return handle_; }
 
-    std::string name;
+    ObjectName name;
     std::string tag;
     SceneId sceneId;  // the id this object has in its scene file, if any
     uint64_t creationIndex = 0;

@@ -17,11 +17,14 @@ KeptIds& Kept() {
 }
 }  // namespace
 
+const std::string& KeptContentText(std::string_view text) {
+    auto [kept, added] = Kept().TryInsert(text);
+    if (added) *kept = std::make_unique<const std::string>(text);
+    return **kept;
+}
+
 SceneId::SceneId(std::string_view id) {
-    if (id.empty()) return;
-    auto [text, added] = Kept().TryInsert(id);
-    if (added) *text = std::make_unique<const std::string>(id);
-    text_ = text->get();
+    if (!id.empty()) text_ = &KeptContentText(id);
 }
 
 }  // namespace vt

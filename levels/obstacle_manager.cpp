@@ -115,7 +115,7 @@ void CheckPatternEntries(const ObstacleManager& m, vt::LoadContext& ctx) {
         field += ']';
         if (!o) vt::FieldError(ctx, field, "missing reference: a pattern that is set uses this entry");
         else if (n.obstacles.count(i) && !o->Get<Obstacle>())
-            vt::FieldError(ctx, field, "object '" + o->name +
+            vt::FieldError(ctx, field, "object '" + o->name.str() +
                                            "' has no Obstacle, but a pattern that is set holds, releases or doubles it");
     }
     ctx.fieldPath.pop_back();

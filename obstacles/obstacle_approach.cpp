@@ -37,7 +37,7 @@ void Obstacle::ObstacleSlowMotionManager() {
     Zone zones[4];
     int count = 0;
     zones[count++] = swingHammer ? kBasicSwing : kBasic;
-    if (std::string_view(self.name) == "4-windmill") zones[count++] = kWindmill;
+    if (self.name == "4-windmill") zones[count++] = kWindmill;
     if (tag == "electric") zones[count++] = kElectric;
     if (tag == "spinningaxe") zones[count++] = kAxe;
 

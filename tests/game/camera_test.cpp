@@ -22,7 +22,7 @@ namespace {
 // view by design) do not count.
 const Object* MeshInTheWay(Engine& engine, const Object& player, Vec3 eye, Vec3 point) {
     std::function<const Object*(Object&)> walk = [&](Object& o) -> const Object* {
-        if (o.destroyPending() || !o.ActiveInHierarchy() || &o == &player || o.name.rfind("Celebration", 0) == 0)
+        if (o.destroyPending() || !o.ActiveInHierarchy() || &o == &player || o.name.str().rfind("Celebration", 0) == 0)
             return nullptr;
         if (const auto* mesh = o.Get<MeshRenderer>(); mesh && mesh->enabled() && mesh->shape != MeshRenderer::Shape::Plane) {
             glm::mat4 toLocal = glm::inverse(o.WorldMatrix());
@@ -203,7 +203,7 @@ TEST_P(RealFinish, OrbitEndsAndTheCelebrationAndBurstAppear) {
         int celebrations = 0, bursts = 0;
         std::function<void(Object&)> count = [&](Object& o) {
             if (o.destroyPending()) return;
-            if (o.name.rfind("Celebration", 0) == 0) ++celebrations;
+            if (o.name.str().rfind("Celebration", 0) == 0) ++celebrations;
             if (o.name == "FinishBurstOne" || o.name == "FinishBurstTwo") ++bursts;
             for (Object* c : o.children()) count(*c);
         };
@@ -222,7 +222,7 @@ TEST_P(RealFinish, OrbitEndsAndTheCelebrationAndBurstAppear) {
             Vec3 ndc = WorldToScreen(view, point, &front);
             EXPECT_TRUE(front && std::abs(ndc.x) < 0.9f && std::abs(ndc.y) < 0.9f) << "height " << height;
             const Object* hit = MeshInTheWay(play.engine(), player, camera.object().Position(), point);
-            EXPECT_EQ(hit, nullptr) << "height " << height << " hidden by " << (hit ? hit->name : "");
+            EXPECT_EQ(hit, nullptr) << "height " << height << " hidden by " << (hit ? hit->name.str() : "");
         }
     }
     EXPECT_TRUE(won) << "no press moment of world 1's first level reached the finish";

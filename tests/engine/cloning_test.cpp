@@ -214,6 +214,23 @@ TEST_F(Cloning, AKeptTreeKeepsItsIdsAfterItsContentIsReplaced) {
     EXPECT_NE(engine->FindBySceneId("elsewhere"), nullptr);
 }
 
+// Names from the content are shared by the copies; a name the game gives an
+// object is that object's alone and goes with its copies.
+TEST_F(Cloning, ANameGivenByTheGameIsTheObjectsOwn) {
+    auto engine = MakeEngine(LevelDocument());
+    const Template& level = *engine->content().FindTemplate("level");
+    Object* first = engine->Clone(level);
+    first->name = "renamed";
+    Object* copy = engine->Clone(*first);
+    Object* fresh = engine->Clone(level);
+    copy->name = std::string("again");
+    EXPECT_EQ(first->name, "renamed");
+    EXPECT_EQ(copy->name, "again");
+    EXPECT_EQ(fresh->name, "level");
+    EXPECT_EQ(copy->children()[0]->name, fresh->children()[0]->name);
+    EXPECT_EQ(engine->FindByName("renamed"), first);
+}
+
 // A tree of many objects that point at one another: every reference inside a
 // copy reaches the copy's own object, at a load and at each kind of clone.
 json ChainDocument(int links) {

@@ -92,7 +92,7 @@ public:
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
     // Points the forward axis at `target`.
     void LookAt(Vec3 target, Vec3 up = kUp);
-    void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+    void Translate(Vec3 delta);
 
     // World matrix (translation, rotation, scale) for drawing and contacts.
     glm::mat4 WorldMatrix() const;
@@ -140,6 +140,10 @@ private:
     // The newest transform stamp on the parent chain.
     uint64_t ChainStamp() const;
     bool WorkOutActiveInHierarchy() const;
+    // No move, no turn (1, 0, 0, 0), scale exactly 1: for this object alone,
+    // and for it and every object up the chain.
+    bool IdentityTransform() const;
+    bool ChainIsIdentity() const;
     Vec3 WorkOutPosition() const;
     Quat WorkOutRotation() const;
 

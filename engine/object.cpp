@@ -202,9 +202,13 @@ glm::mat4 Object::LocalMatrix() const {
 glm::mat4 Object::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
 
 bool Object::IdentityTransform() const {
-    return localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0 && localRotation_.w == 1 &&
-           localRotation_.x == 0 && localRotation_.y == 0 && localRotation_.z == 0 && localScale_.x == 1 &&
-           localScale_.y == 1 && localScale_.z == 1;
+    if (identityStamp_ != transformStamp_) {
+        identity_ = localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0 &&
+                    localRotation_.w == 1 && localRotation_.x == 0 && localRotation_.y == 0 &&
+                    localRotation_.z == 0 && localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
+        identityStamp_ = transformStamp_;
+    }
+    return identity_;
 }
 
 bool Object::ChainIsIdentity() const {

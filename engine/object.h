@@ -179,6 +179,9 @@ private:
     // The inverse of the local rotation, worked out at this transform stamp.
     mutable Quat inverseRotation_{1, 0, 0, 0};
     mutable uint64_t inverseRotationStamp_ = 0;
+    // Whether the local transform is the identity, worked out at this transform stamp.
+    mutable bool identity_ = false;
+    mutable uint64_t identityStamp_ = 0;
     // ActiveInHierarchy as last worked out, while no switch or parent of
     // any object has changed since (one process-wide count of such changes;
     // 0: not worked out yet). Read by every tick, sequence and animator.

@@ -45,20 +45,25 @@ private:
     };
     // The slot of `original`, or the empty one where it would go.
     size_t Find(const Object* original) const {
+        // the product's high bits: its low ones follow only the address's
+        // low bits, which objects of one size in one block share in steps
         size_t mask = slots_.size() - 1;
-        size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(original) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+        size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(original) * 0x9E3779B97F4A7C15ull) >> shift_);
         while (slots_[i].original && slots_[i].original != original) i = (i + 1) & mask;
         return i;
     }
     void Rehash(size_t capacity) {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(capacity, Slot{});
+        shift_ = 64;
+        for (size_t c = capacity; c > 1; c >>= 1) --shift_;
         size_ = 0;
         for (const Slot& s : old)
             if (s.original) Put(s.original, s.copy);
     }
     std::vector<Slot> slots_;  // a power of two long, at most half full
     size_t size_ = 0;
+    int shift_ = 64;  // 64 less the bits of the capacity
 };
 
 }  // namespace vt

@@ -481,10 +481,10 @@ Object* Engine::BuildTree(const JsonNode& json, const std::string& file, Object*
         }
     }
     if (id && id->IsString()) {
-        o->sceneId = id->AsString();
+        o->sceneId = SceneId(id->AsString());
         localIds[o->sceneId] = o;
     }
-    o->name = name && name->IsString() ? std::string(name->AsString()) : o->sceneId;
+    o->name = name && name->IsString() ? std::string(name->AsString()) : o->sceneId.str();
     if (tag && tag->IsString()) o->tag = tag->AsString();
     if (active && active->IsBool()) o->activeSelf_ = active->AsBool();
     auto vec = [](const JsonNode* a, Vec3 def) {
@@ -511,7 +511,7 @@ Object* Engine::BuildTree(const JsonNode& json, const std::string& file, Object*
             if (!typeName) continue;
             const ClassInfo* info = ClassRegistry::Get().Find(*typeName);
             if (!info || info->isAsset) {
-                errors.push_back(file + ": object '" + (o->sceneId.empty() ? o->name : o->sceneId) +
+                errors.push_back(file + ": object '" + (o->sceneId.empty() ? o->name : o->sceneId.str()) +
                                  "': unknown class '" + std::string(*typeName) + "'");
                 continue;
             }
@@ -546,7 +546,7 @@ void Engine::LoadTreeFields(const JsonNode& json, const std::string& file, Objec
 }
 
 void Engine::LoadObjectFields(const JsonNode& json, Object* o, LoadContext& ctx) {
-    ctx.objectId = o->sceneId.empty() ? o->name : o->sceneId;
+    ctx.objectId = o->sceneId.empty() ? o->name : o->sceneId.str();
     if (const JsonNode* components = json.Find("components"); components && components->IsArray()) {
         size_t ci = 0;
         for (const JsonNode& cj : components->items()) {
@@ -805,9 +805,10 @@ void Engine::PerformSceneLoad() {
         if (root) CopyTree(*root, nullptr, true, ctx, pairs);
     // Every load of the same trees has the same ids: their entries stay in
     // the map (an object that goes leaves its entry pointing at nothing), and
-    // the load fills them through pointers taken at the first load.
-    for (auto& entry : sceneIds_) entry.second = nullptr;
+    // the load fills them through pointers taken at the first load. Entries
+    // of other trees are emptied once, when the trees change.
     if (sceneIdSlotsOf_ != trees_) {
+        for (auto& entry : sceneIds_) entry.second = nullptr;
         sceneIdSlots_.clear();
         for (const auto& [src, o] : pairs)
             if (!o->sceneId.empty()) sceneIdSlots_.push_back(&sceneIds_[o->sceneId]);

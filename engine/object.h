@@ -10,6 +10,7 @@
 #include "engine/block_pool.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/scene_id.h"
 
 namespace vt {
 
@@ -34,7 +35,7 @@ public:
 
     std::string name;
     std::string tag;
-    std::string sceneId;  // the id this object has in its scene file, if any
+    SceneId sceneId;  // the id this object has in its scene file, if any
     uint64_t creationIndex = 0;
 
     // --- hierarchy ---------------------------------------------------------

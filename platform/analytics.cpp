@@ -1,5 +1,6 @@
 #include "platform/analytics.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -20,19 +21,60 @@ bool JsonLinesFile::Append(const std::string& line) {
     return false;
 }
 
+namespace {
+// A JSON string as nlohmann writes it. Every load logs a few lines of names
+// and times in plain ASCII, written here; any other text goes through
+// nlohmann, which escapes it (and checks its UTF-8).
+void AppendString(std::string& out, const std::string& text) {
+    for (char c : text)
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
+            out += nlohmann::json(text).dump();
+            return;
+        }
+    out += '"';
+    out += text;
+    out += '"';
+}
+}  // namespace
+
 void JsonLinesAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
-    nlohmann::json params = nlohmann::json::object();
-    for (const auto& p : parameters) params[p.name] = p.value;
-    nlohmann::json line = {{"time", FormatUtc(clock_.Now())}, {"event", name}, {"parameters", params}};
-    file_.Append(line.dump());
-    if (Engine::HasCurrent() && engine().events().wanted())
+    // the parameters as a JSON object keeps them: by name, the last of a name
+    std::vector<const AnalyticsParameter*> byName;
+    byName.reserve(parameters.size());
+    for (const auto& p : parameters) byName.push_back(&p);
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const AnalyticsParameter* a, const AnalyticsParameter* b) { return a->name < b->name; });
+    std::string line = "{\"event\":";
+    AppendString(line, name);
+    line += ",\"parameters\":{";
+    bool first = true;
+    for (size_t i = 0; i < byName.size(); ++i) {
+        if (i + 1 < byName.size() && byName[i + 1]->name == byName[i]->name) continue;
+        if (!first) line += ',';
+        first = false;
+        AppendString(line, byName[i]->name);
+        line += ':';
+        line += std::to_string(byName[i]->value);
+    }
+    line += "},\"time\":";
+    AppendString(line, FormatUtc(clock_.Now()));
+    line += '}';
+    file_.Append(line);
+    if (Engine::HasCurrent() && engine().events().wanted()) {
+        nlohmann::json params = nlohmann::json::object();
+        for (const auto& p : parameters) params[p.name] = p.value;
         engine().events().Emit("analytics", {{"event", name}, {"parameters", params}});
+    }
 }
 
 void JsonLinesMessaging::Subscribe(const std::string& topic) {
     topics_.insert(topic);
-    nlohmann::json line = {{"time", FormatUtc(clock_.Now())}, {"subscribe", topic}};
-    file_.Append(line.dump());
+    std::string line = "{\"subscribe\":";
+    AppendString(line, topic);
+    line += ",\"time\":";
+    AppendString(line, FormatUtc(clock_.Now()));
+    line += '}';
+    file_.Append(line);
     if (Engine::HasCurrent() && engine().events().wanted()) engine().events().Emit("topic", {{"topic", topic}});
 }
 

@@ -26,6 +26,35 @@ void EmitScheduled(const QueuedNotification& n, int64_t id) {
 }
 }  // namespace
 
+std::string ChannelSettingsText(const GameNotificationChannel& c) {
+    // Written by hand, not through a JSON value: every scene load saves its
+    // channels again. Keys in the order a JSON object keeps them.
+    auto flag = [](bool on) { return on ? "true" : "false"; };
+    std::string out;
+    out.reserve(160);
+    out += "{\"highPriority\":";
+    out += flag(c.highPriority);
+    out += ",\"lights\":";
+    out += flag(c.lights);
+    out += ",\"privacy\":";
+    out += c.privacy == GameNotificationChannel::Privacy::Public    ? "\"public\""
+           : c.privacy == GameNotificationChannel::Privacy::Private ? "\"private\""
+                                                                   : "\"secret\"";
+    out += ",\"showsBadge\":";
+    out += flag(c.showsBadge);
+    out += ",\"style\":";
+    out += c.style == GameNotificationChannel::Style::Popup ? "\"popup\"" : "\"none\"";
+    out += ",\"vibrates\":";
+    out += flag(c.vibrates);
+    out += ",\"vibrationPattern\":[";
+    for (size_t i = 0; i < c.vibrationPattern.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(c.vibrationPattern[i]);
+    }
+    out += "]}";
+    return out;
+}
+
 void GameNotificationsManager::DescribeFields(FieldTable<GameNotificationsManager>&) {}
 
 VT_REGISTER(GameNotificationsManager, 0)
@@ -33,18 +62,8 @@ VT_REGISTER(GameNotificationsManager, 0)
 void GameNotificationsManager::Initialize(const std::vector<GameNotificationChannel>& channels) {
     channels_ = channels;
     initialized_ = true;
-    for (const auto& c : channels) {
-        nlohmann::json settings = {{"showsBadge", c.showsBadge},
-                                   {"vibrates", c.vibrates},
-                                   {"lights", c.lights},
-                                   {"highPriority", c.highPriority},
-                                   {"style", c.style == GameNotificationChannel::Style::Popup ? "popup" : "none"},
-                                   {"privacy", c.privacy == GameNotificationChannel::Privacy::Public    ? "public"
-                                               : c.privacy == GameNotificationChannel::Privacy::Private ? "private"
-                                                                                                       : "secret"},
-                                   {"vibrationPattern", c.vibrationPattern}};
-        Notifications().SaveChannel({"manager", c.id, c.name, c.description, settings.dump()});
-    }
+    for (const auto& c : channels)
+        Notifications().SaveChannel({"manager", c.id, c.name, c.description, ChannelSettingsText(c)});
     if (Engine::HasCurrent() && engine().events().wanted()) {
         nlohmann::json ids = nlohmann::json::array();
         for (const auto& c : channels) ids.push_back(c.id);

@@ -45,6 +45,10 @@ struct GameNotification {
     std::optional<int32_t> badgeNumber;
 };
 
+// A channel's settings other than its id, name and description, as the
+// notification file keeps them: a JSON object.
+std::string ChannelSettingsText(const GameNotificationChannel& c);
+
 class GameNotificationsManager : public Component {
     VT_CLASS(GameNotificationsManager)
 public:

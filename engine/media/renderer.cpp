@@ -478,20 +478,56 @@ void Renderer::Flush() {
     sentSinceFlush_ = 0;
 }
 
+Renderer::TexelRect Renderer::CasterTexels(const glm::mat4& lightSpace) const {
+    TexelRect r{shadowSize_, shadowSize_, 0, 0};
+    float size = static_cast<float>(shadowSize_);
+    for (const DrawItem* i : casters_) {
+        Bounds b = WorldBounds(i->model, i->shadowMesh->low, i->shadowMesh->high);
+        for (int corner = 0; corner < 8; ++corner) {
+            Vec3 c((corner & 1) ? b.high.x : b.low.x, (corner & 2) ? b.high.y : b.low.y, (corner & 4) ? b.high.z : b.low.z);
+            glm::vec4 p = lightSpace * glm::vec4(c, 1);  // orthographic: w is 1
+            // two texels more on each side for the rasteriser's rounding
+            float x = (p.x * 0.5f + 0.5f) * size, y = (p.y * 0.5f + 0.5f) * size;
+            r.x0 = std::min(r.x0, static_cast<int>(std::floor(x)) - 2);
+            r.y0 = std::min(r.y0, static_cast<int>(std::floor(y)) - 2);
+            r.x1 = std::max(r.x1, static_cast<int>(std::ceil(x)) + 2);
+            r.y1 = std::max(r.y1, static_cast<int>(std::ceil(y)) + 2);
+        }
+    }
+    r = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, shadowSize_), std::min(r.y1, shadowSize_)};
+    return r.Empty() ? TexelRect{} : r;
+}
+
 void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    depth_.Use();
-    depth_.Set("uLightSpace", lightSpace);
     // the casters of one mesh go in one instanced draw (the order does not
     // matter to a depth map)
     casters_.clear();
     for (const DrawItem& i : opaque_)
         if (CastsShadow(i, lightSpace)) casters_.push_back(&i);
+    // Only the texels the casters cover are drawn, and cleared with those
+    // the last map's casters covered: every other texel still holds the far
+    // depth (a software rasteriser pays for every texel it clears).
+    TexelRect cover = CasterTexels(lightSpace);
+    TexelRect clear = cover.Empty()            ? casterTexels_
+                      : casterTexels_.Empty() ? cover
+                                              : TexelRect{std::min(cover.x0, casterTexels_.x0),
+                                                          std::min(cover.y0, casterTexels_.y0),
+                                                          std::max(cover.x1, casterTexels_.x1),
+                                                          std::max(cover.y1, casterTexels_.y1)};
+    casterTexels_ = cover;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glEnable(GL_SCISSOR_TEST);
+    if (!clear.Empty()) {
+        glScissor(clear.x0, clear.y0, clear.x1 - clear.x0, clear.y1 - clear.y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glScissor(cover.x0, cover.y0, cover.x1 - cover.x0, cover.y1 - cover.y0);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth_.Use();
+    depth_.Set("uLightSpace", lightSpace);
     std::stable_sort(casters_.begin(), casters_.end(),
                      [](const DrawItem* a, const DrawItem* b) { return a->shadowMesh < b->shadowMesh; });
     instances_.clear();
@@ -513,6 +549,7 @@ void Renderer::DrawShadowMap(const glm::mat4& lightSpace) {
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -137,6 +137,13 @@ private:
     static constexpr int kHandOverTriangles = 2000;
     int sentSinceFlush_ = 0;  // triangles
     void DrawShadowMap(const glm::mat4& lightSpace);
+    // texels of the shadow map, [x0, x1) x [y0, y1)
+    struct TexelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    };
+    // what this frame's casters cover (empty when none)
+    TexelRect CasterTexels(const glm::mat4& lightSpace) const;
     void DrawSky(Engine& engine, const CameraView& view, Vec3 sunDir, int width, int height);
     enum class Pass { Opaque, Transparent, Overlay };
     void DrawItems(Engine& engine, const CameraView& view, const glm::mat4& lightSpace, bool shadows, Pass pass);
@@ -249,6 +256,9 @@ private:
     void PointInstances(size_t offset);
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 1024;
+    // the texels the last shadow map's casters covered: all others hold the
+    // far depth (the whole map at first, before it was ever cleared)
+    TexelRect casterTexels_{0, 0, shadowSize_, shadowSize_};
     std::vector<DrawItem> opaque_, transparent_, overlay_;
     std::vector<const DrawItem*> casters_;  // of the shadow map, kept for their storage
     std::vector<Bounds> shadowVolumes_;     // of the casters: each swept along the sun's light

@@ -191,6 +191,29 @@ TEST_F(Cloning, NewContentBringsItsOwnTrees) {
     ExpectWiredTo(copy, engine->FindBySceneId("outside"));
 }
 
+// Ids outlive the content they came from: a tree kept alive through new
+// content still answers with its ids once the old trees are gone.
+TEST_F(Cloning, AKeptTreeKeepsItsIdsAfterItsContentIsReplaced) {
+    auto engine = MakeEngine(LevelDocument());
+    Object* kept = engine->Clone(*engine->content().FindTemplate("level"));
+    engine->KeepAlive(kept);
+    json other = {{"objects", {RecorderObject("elsewhere")}}};
+    auto content = std::make_shared<Content>();
+    std::vector<std::string> errors;
+    content->AddDocument("other.json", other, errors);
+    ASSERT_TRUE(errors.empty());
+    engine->UseContent(content);
+    for (int load = 0; load < 2; ++load) {
+        engine->LoadScene("test");
+        engine->RunFrame();
+    }
+    EXPECT_EQ(kept->sceneId.str(), "level");
+    EXPECT_EQ(kept->children()[0]->sceneId.str(), "inner");
+    EXPECT_EQ(kept->children()[0]->name, "inner");
+    EXPECT_EQ(engine->FindBySceneId("outside"), nullptr);
+    EXPECT_NE(engine->FindBySceneId("elsewhere"), nullptr);
+}
+
 // A tree of many objects that point at one another: every reference inside a
 // copy reaches the copy's own object, at a load and at each kind of clone.
 json ChainDocument(int links) {

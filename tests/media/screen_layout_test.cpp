@@ -91,6 +91,18 @@ public:
         for (int i = 0; i < limit && !done(); ++i) Step();
         return done();
     }
+    // For what comes after a platform's answer (an advertisement once the
+    // connectivity probe has answered, the update prompt once the remote
+    // configuration has): it comes in wall time, however fast the frames go,
+    // and a loaded machine may starve the server's threads for seconds.
+    bool RunUntilAnswered(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (int i = 0; !done() && std::chrono::steady_clock::now() < deadline; ++i) {
+            if (i > 600) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Step();
+        }
+        return done();
+    }
     bool Shown(const std::string& name) {
         Object* o = engine().FindByName(name);
         return o && o->ActiveInHierarchy();
@@ -389,7 +401,7 @@ bool After(Screen& s, int frames) {
 std::vector<ScreenCase> Screens() {
     auto shown = [](const char* name, int extra) {
         return [name, extra](Screen& s) {
-            if (!s.RunUntil([&] { return s.Shown(name); }, 3000)) return false;
+            if (!s.RunUntilAnswered([&] { return s.Shown(name); })) return false;
             for (int i = 0; i < extra; ++i) s.Step();
             return true;
         };
@@ -481,13 +493,10 @@ TEST(ScreenLayout, TheFinishAndTheGameOverWindowAreLaidOutCleanly) {
             // The video loads once the connectivity probe has answered, in
             // wall time, however fast the frames go (a loaded machine may
             // starve the server's threads for seconds).
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (std::chrono::steady_clock::now() < deadline) {
+            s.RunUntilAnswered([&] {
                 auto* ads = s.engine().FindFirst<AdvertisingManager>();
-                if (ads && ads->rewardAd && ads->rewardAd->IsLoaded()) break;
-                s.Step();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+                return ads && ads->rewardAd && ads->rewardAd->IsLoaded();
+            });
             s.engine().Post({PlatformEvent::Kind::Operation, "AdvertisingManager.LoadVideoRewardAd", {}, 0});
             ASSERT_TRUE(s.RunUntil([&] { return s.Shown("HouseAd"); }, 60)) << "the rewarded video shows";
             ExpectNoOverlap(s, "rewarded video" + o);
@@ -502,16 +511,16 @@ TEST(ScreenLayout, TheFinishAndTheGameOverWindowAreLaidOutCleanly) {
 TEST(ScreenLayout, PlayKeepsTheRoadAheadAndTheBannerBandClear) {
     for (Vec2 window : {kPortrait, kLandscape}) {
         std::string o = window.x > window.y ? " (landscape)" : " (portrait)";
-        Screen s(kPlayScreen + "20 press\n", window, true);
+        Screen s(kPlayScreen, window, true);
         auto bannerUp = [&] {
             Object* banner = s.engine().FindByName("HouseBanner");
             return banner && banner->ActiveInHierarchy() ? banner : nullptr;
         };
+        // the run starts once the banner is up
+        ASSERT_TRUE(s.RunUntilAnswered([&] { return bannerUp() != nullptr; })) << o << ": the banner shows";
+        s.engine().Post({PlatformEvent::Kind::PrimaryPress, {}, {}, 0});
         int slow = 0, underBanner = 0;
         for (int f = 0; f < 3000 && s.manager().gameState == Manager::GameState::Play; ++f) {
-            // the banner loads once the connectivity probe has answered, in
-            // wall time: frames wait a little for it
-            if (!bannerUp()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
             s.Step();
             if (s.engine().time().timeScale > 0.5f || s.engine().time().timeScale <= 0) continue;
             if (++slow % 30 != 1) continue;

@@ -55,6 +55,56 @@ TEST_F(NotificationsTest, TheManagerRefusesUntilInitialisedAndForUnknownChannels
     EXPECT_EQ(refusals, 2);
 }
 
+// The file keeps a channel's other settings as the JSON text of an object;
+// every form of each setting reads back as the value it was.
+TEST_F(NotificationsTest, ChannelSettingsAreKeptAsTheirJsonObject) {
+    using Style = GameNotificationChannel::Style;
+    using Privacy = GameNotificationChannel::Privacy;
+    struct Case {
+        bool badge, vibrates, lights, high;
+        Style style;
+        Privacy privacy;
+        std::vector<int64_t> pattern;
+    };
+    const std::vector<Case> cases = {
+        {true, true, false, false, Style::Popup, Privacy::Public, {}},
+        {false, false, true, true, Style::None, Privacy::Private, {0, 250, 9000000000, -1}},
+        {true, false, true, false, Style::Popup, Privacy::Secret, {500}},
+    };
+    std::vector<GameNotificationChannel> channels;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        GameNotificationChannel c;
+        c.id = "c" + std::to_string(i);
+        c.name = "Name";
+        c.description = "About";
+        c.showsBadge = k.badge;
+        c.vibrates = k.vibrates;
+        c.lights = k.lights;
+        c.highPriority = k.high;
+        c.style = k.style;
+        c.privacy = k.privacy;
+        c.vibrationPattern = k.pattern;
+        channels.push_back(c);
+    }
+    Manager().Initialize(channels);
+    std::vector<QueuedChannel> saved = Notifications().Channels("manager");
+    ASSERT_EQ(saved.size(), cases.size());
+    const char* privacy[] = {"private", "public", "secret"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        nlohmann::json expected = {{"showsBadge", k.badge},
+                                   {"vibrates", k.vibrates},
+                                   {"lights", k.lights},
+                                   {"highPriority", k.high},
+                                   {"style", k.style == Style::Popup ? "popup" : "none"},
+                                   {"privacy", privacy[static_cast<int>(k.privacy)]},
+                                   {"vibrationPattern", k.pattern}};
+        EXPECT_EQ(saved[i].id, channels[i].id);
+        EXPECT_EQ(saved[i].settings, expected.dump()) << "case " << i;
+    }
+}
+
 TEST_F(NotificationsTest, DueNotificationsAreShownAndRepeatingOnesMoveOn) {
     GameNotificationsManager& m = Manager();
     m.Initialize({{"game", "Game Alerts", "Game notifications"}});
@@ -210,6 +260,39 @@ TEST_F(NotificationsTest, AnalyticsAndTopicsAreAppendedAsJsonLines) {
     std::string t;
     std::getline(topics, t);
     EXPECT_EQ(nlohmann::json::parse(t)["subscribe"], "vantrel");
+}
+
+// Each line is the JSON text of its object, written as nlohmann writes it:
+// keys in order, the last parameter of a name kept, every kind of text escaped.
+TEST_F(NotificationsTest, AnalyticsAndTopicLinesAreTheirObjectsJsonText) {
+    const std::string time = "2026-01-05T10:20:00Z";  // the headless clock
+    struct Event {
+        std::string name;
+        std::vector<AnalyticsParameter> parameters;
+    };
+    const std::vector<Event> events = {
+        {"login", {}},
+        {"level_up", {{"level", 4}, {"coins", -12}, {"level", 5}, {"Zone", 9000000000}}},
+        {"say \"hi\"\\ now\n\t\x01\x7f", {{"caf\xc3\xa9", 1}}},
+    };
+    for (const Event& e : events) Analytics().LogEvent(e.name, e.parameters);
+    const std::vector<std::string> topics = {"vantrel", "news/\"all\"", "t\xc3\xb6pic\x1f"};
+    for (const std::string& t : topics) Messaging().Subscribe(t);
+
+    std::ifstream in(dir_ + "/analytics.jsonl");
+    for (const Event& e : events) {
+        nlohmann::json params = nlohmann::json::object();
+        for (const auto& p : e.parameters) params[p.name] = p.value;
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        EXPECT_EQ(line, nlohmann::json({{"time", time}, {"event", e.name}, {"parameters", params}}).dump());
+    }
+    std::ifstream lines(dir_ + "/messaging.jsonl");
+    for (const std::string& t : topics) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, nlohmann::json({{"time", time}, {"subscribe", t}}).dump());
+    }
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ private:
 
 namespace vt {
 
+inline bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
+
 template <class T>
 T* Object::Get() const {
     for (auto& c : components_)

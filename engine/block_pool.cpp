@@ -21,7 +21,10 @@ void Give(void* block, std::size_t) noexcept { ::operator delete(block); }
 
 namespace {
 constexpr std::size_t kGrain = 16;     // sizes are rounded up to this, which keeps every block aligned for new
-constexpr std::size_t kLargest = 1024; // larger blocks are rare: the general allocator's
+// Larger blocks are rare: the general allocator's. The game's largest
+// behaviours (about 1.4 KB) are below it: glibc answers a request of 1 KB or
+// more by first merging every small block freed since, hundreds at a load.
+constexpr std::size_t kLargest = 4096;
 struct FreeBlock {
     FreeBlock* next;
 };

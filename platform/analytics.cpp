@@ -1,7 +1,10 @@
 #include "platform/analytics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
@@ -9,14 +12,26 @@
 
 namespace vt::platform {
 
-bool JsonLinesFile::Append(const std::string& line) {
+JsonLinesFile::~JsonLinesFile() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool JsonLinesFile::Append(std::string line) {
     if (path_.empty()) return true;
-    if (!out_.is_open()) out_.open(path_, std::ios::app);
-    if (out_) out_ << line << "\n" << std::flush;
-    if (out_) return true;
+    if (fd_ < 0) fd_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    line += '\n';
+    size_t done = 0;
+    while (fd_ >= 0 && done < line.size()) {
+        ssize_t n = write(fd_, line.data() + done, line.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    if (done == line.size()) return true;
     // opened again at the next line (the folder may come back)
-    out_.close();
-    out_.clear();
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
     if (Engine::HasCurrent()) engine().events().Log("cannot append to " + path_);
     return false;
 }
@@ -59,7 +74,7 @@ void JsonLinesAnalytics::LogEvent(const std::string& name, const std::vector<Ana
     line += "},\"time\":";
     AppendString(line, FormatUtc(clock_.Now()));
     line += '}';
-    file_.Append(line);
+    file_.Append(std::move(line));
     if (Engine::HasCurrent() && engine().events().wanted()) {
         nlohmann::json params = nlohmann::json::object();
         for (const auto& p : parameters) params[p.name] = p.value;
@@ -74,7 +89,7 @@ void JsonLinesMessaging::Subscribe(const std::string& topic) {
     line += ",\"time\":";
     AppendString(line, FormatUtc(clock_.Now()));
     line += '}';
-    file_.Append(line);
+    file_.Append(std::move(line));
     if (Engine::HasCurrent() && engine().events().wanted()) engine().events().Emit("topic", {{"topic", topic}});
 }
 

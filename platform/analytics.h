@@ -4,7 +4,6 @@
 // data directory (analytics.jsonl, messaging.jsonl) and to the run's events.
 
 #include <cstdint>
-#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -44,12 +43,15 @@ public:
 class JsonLinesFile {
 public:
     explicit JsonLinesFile(std::string path) : path_(std::move(path)) {}
+    ~JsonLinesFile();
+    JsonLinesFile(const JsonLinesFile&) = delete;
+    JsonLinesFile& operator=(const JsonLinesFile&) = delete;
     // False (with a log line) when the line cannot be written.
-    bool Append(const std::string& line);
+    bool Append(std::string line);
 
 private:
     std::string path_;
-    std::ofstream out_;
+    int fd_ = -1;  // opened at the first line; one write a line, the line break with it
 };
 
 // Appends JSON lines to `path` (nothing when empty) and to the run's events.

@@ -36,6 +36,10 @@ constexpr const char* kAdd =
 constexpr const char* kNextDue = "SELECT MIN(deliver_at) FROM notifications WHERE state = 'scheduled'";
 constexpr const char* kMoveOn = "UPDATE notifications SET deliver_at = ? WHERE id = ?";
 constexpr const char* kMarkShown = "UPDATE notifications SET state = 'shown' WHERE id = ?";
+constexpr const char* kRemoveScheduled = "DELETE FROM notifications WHERE state = 'scheduled' AND id = ?";
+constexpr const char* kBegin = "BEGIN";
+constexpr const char* kCommit = "COMMIT";
+constexpr const char* kRollback = "ROLLBACK";
 
 void LogLine(const std::string& line) {
     if (Engine::HasCurrent()) engine().events().Log(line);
@@ -166,6 +170,7 @@ void NotificationQueue::SaveChannel(const QueuedChannel& c) {
             savedChannels_.push_back(c);
             return;
         }
+    TakeFileForPlan();
     sqlite3_stmt* s = Statement(kSaveChannel);
     if (!s) return LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
     sqlite3_bind_text(s, 1, c.service.c_str(), -1, SQLITE_TRANSIENT);
@@ -203,6 +208,7 @@ int64_t NotificationQueue::Add(const QueuedNotification& n) {
                 leftOver_.erase(it);
                 return kept;
             }
+    TakeFileForPlan();
     sqlite3_stmt* s = Statement(kAdd);
     if (!s) {
         LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
@@ -263,9 +269,26 @@ void NotificationQueue::Settle() {
     if (!replanning_) return;
     replanning_ = false;
     if (leftOver_.empty()) return;
-    std::string ids;
-    for (const auto& n : leftOver_) ids += (ids.empty() ? "" : ", ") + std::to_string(n.id);
-    if (Exec(("DELETE FROM notifications WHERE state = 'scheduled' AND id IN (" + ids + ")").c_str()))
+    // one commit for them all: the plan's, or one of their own
+    bool own = !inTransaction_ && Run(kBegin);
+    bool removed = true;
+    for (const auto& n : leftOver_) {
+        sqlite3_stmt* s = Statement(kRemoveScheduled);
+        if (!s) {
+            removed = false;
+            break;
+        }
+        sqlite3_bind_int64(s, 1, n.id);
+        if (sqlite3_step(s) != SQLITE_DONE) removed = false;
+        sqlite3_reset(s);
+        if (!removed) break;
+    }
+    if (!removed) LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
+    if (own) {
+        if (removed) removed = Run(kCommit);
+        if (!removed && !sqlite3_get_autocommit(db_)) Run(kRollback);
+    }
+    if (removed)
         std::erase_if(scheduled_, [this](const QueuedNotification& n) {
             return std::any_of(leftOver_.begin(), leftOver_.end(),
                                [&n](const QueuedNotification& gone) { return gone.id == n.id; });
@@ -279,11 +302,40 @@ void NotificationQueue::Settle() {
 void NotificationQueue::CancelAll() {
     if (!Open()) return;
     Settle();
+    TakeFileForPlan();
     if (Exec("DELETE FROM notifications"))
         scheduled_.clear();
     else
         scheduledKnown_ = false;
     nextDueKnown_ = false;
+}
+
+void NotificationQueue::BeginPlan() { ++planDepth_; }
+
+void NotificationQueue::TakeFileForPlan() {
+    // opened at the plan's first change: a plan that changes nothing costs nothing
+    if (planDepth_ > 0 && !inTransaction_) inTransaction_ = Run(kBegin);
+}
+
+void NotificationQueue::EndPlan() {
+    if (planDepth_ == 0 || --planDepth_ > 0) return;
+    if (!inTransaction_) return Settle();
+    Settle();
+    inTransaction_ = false;
+    if (Run(kCommit)) return;
+    // a held file refused the plan: the file keeps the last one, read again next time
+    if (!sqlite3_get_autocommit(db_)) Run(kRollback);
+    scheduledKnown_ = false;
+    nextDueKnown_ = false;
+    savedChannels_.clear();
+}
+
+bool NotificationQueue::Run(const char* sql) {
+    sqlite3_stmt* s = Statement(sql);
+    bool done = s && sqlite3_step(s) == SQLITE_DONE;
+    if (!done) LogLine(std::string("notifications: ") + sqlite3_errmsg(db_));
+    if (s) sqlite3_reset(s);
+    return done;
 }
 
 std::vector<QueuedNotification> NotificationQueue::List() {

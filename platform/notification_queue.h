@@ -60,6 +60,12 @@ public:
     void CancelAll();
     // Every notification, by delivery time.
     std::vector<QueuedNotification> List();
+    // The changes between these two (nested pairs join the outer one) reach
+    // the file in one transaction, with what a re-plan did not add again
+    // removed: a scene load's plan costs one commit, and another reader, or
+    // the file after a kill, sees the plan before it or after it, whole.
+    void BeginPlan();
+    void EndPlan();
     // Marks what is due at `now` as shown; calls `delivered` for each.
     void DeliverDue(int64_t now, const std::function<void(const QueuedNotification&)>& delivered);
 
@@ -70,6 +76,10 @@ public:
 private:
     bool Open();
     bool Exec(const char* sql);
+    // Steps `sql` (one of this file's constants) once, prepared; false, logged, when it fails.
+    bool Run(const char* sql);
+    // Before a change: inside a plan, opens the plan's transaction.
+    void TakeFileForPlan();
     // The prepared statement of `sql` (one of this file's constants), reset
     // and unbound; prepared on first use and kept until the queue closes.
     // Null when it cannot be prepared (sqlite3_errmsg says why).
@@ -85,6 +95,8 @@ private:
     bool schemaReady_ = false;  // the tables exist (made again when a held file refused them)
     std::optional<int64_t> nextDue_;  // earliest scheduled delivery, once known
     bool nextDueKnown_ = false;
+    int planDepth_ = 0;
+    bool inTransaction_ = false;               // the plan's, opened at its first change
     bool replanning_ = false;                  // between CancelScheduled and Settle
     std::vector<QueuedNotification> leftOver_;  // scheduled rows not planned again yet
     // The file's scheduled rows by delivery time and id, as this process

@@ -55,6 +55,9 @@ std::string ChannelSettingsText(const GameNotificationChannel& c) {
     return out;
 }
 
+NotificationPlan::NotificationPlan() { Notifications().BeginPlan(); }
+NotificationPlan::~NotificationPlan() { Notifications().EndPlan(); }
+
 void GameNotificationsManager::DescribeFields(FieldTable<GameNotificationsManager>&) {}
 
 VT_REGISTER(GameNotificationsManager, 0)

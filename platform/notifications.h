@@ -49,6 +49,16 @@ struct GameNotification {
 // notification file keeps them: a JSON object.
 std::string ChannelSettingsText(const GameNotificationChannel& c);
 
+// While one lives, the notification changes go to the file together when it
+// ends (NotificationQueue::BeginPlan): a load's cancel and new plan at once.
+class NotificationPlan {
+public:
+    NotificationPlan();
+    ~NotificationPlan();
+    NotificationPlan(const NotificationPlan&) = delete;
+    NotificationPlan& operator=(const NotificationPlan&) = delete;
+};
+
 class GameNotificationsManager : public Component {
     VT_CLASS(GameNotificationsManager)
 public:

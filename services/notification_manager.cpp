@@ -61,6 +61,7 @@ void NotificationManager::OnCreate() {
 }
 
 void NotificationManager::OnFirstFrame() {
+    platform::NotificationPlan plan;  // the load's plan reaches the file in one change
     manager->Initialize({
         Channel(ChannelId, "Game Alerts", "Game notifications"),
         Channel(NewsChannelId, "News", "News and Events"),

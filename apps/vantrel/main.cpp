@@ -22,6 +22,7 @@
 #endif
 #include "platform/clock.h"
 #include "platform/heap_pages.h"
+#include "platform/time_zone.h"
 #include "platform/services.h"
 
 namespace {
@@ -105,6 +106,7 @@ private:
 
 int main(int argc, char** argv) {
     vt::platform::UseLargeHeapPages();
+    vt::platform::ReadTimeZoneOnce();
     CLI::App app{"Vantrel: a 3D one-tap runner. With no option it opens the game's window."};
     app.footer(
         "Play: Space, Enter, the up arrow, a click or a tap presses; a pad's south button too, its Start the "

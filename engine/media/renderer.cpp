@@ -933,7 +933,7 @@ void Renderer::DrawScreenEffects(Engine& engine, float aspect) {
     // slow motion: the edges of the picture sink into a cool dark ring
     if (float slow = slowLook_.amount(); slow > 0) {
         glm::vec4 clear(0.02f, 0.05f, 0.16f, 0), edge(0.02f, 0.05f, 0.16f, 0.62f * slow);
-        constexpr int kSteps = 32;
+        constexpr int kSteps = 16;
         float rx = aspect < 1 ? 0.8f : 0.7f, ry = aspect < 1 ? 0.7f : 0.8f;
         auto ring = [&](int i, Vec3& inner, Vec3& outer) {
             float a = 2 * 3.14159265f * static_cast<float>(i) / kSteps;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,58 @@ TEST_F(NotificationsTest, RePlansInARowKeepWhatTheLastOneMade) {
     EXPECT_EQ(rows, expected);
 }
 
+std::vector<std::string> Titles(const std::vector<QueuedNotification>& rows) {
+    std::vector<std::string> titles;
+    for (const auto& n : rows) titles.push_back(n.title);
+    return titles;
+}
+
+// A plan reaches the file whole when it ends, with no frame between: another
+// reader meanwhile sees the plan before it; a file held by another program
+// refuses it and keeps the last one, which the queue reads back.
+TEST_F(NotificationsTest, APlanReachesTheFileWholeWhenItEnds) {
+    auto inFile = [this] {
+        std::vector<QueuedNotification> listed;
+        std::string error;
+        EXPECT_TRUE(NotificationQueue::ListFile(dir_ + "/save.db", listed, error)) << error;
+        return Titles(listed);
+    };
+    GameNotificationsManager& m = Manager();
+    m.Initialize({{"game", "Game Alerts", "Game notifications"}});
+    int64_t kept = *m.ScheduleNotification(Note("old 30", "game", 30), false);
+    m.ScheduleNotification(Note("old 70", "game", 70), false);
+    const std::vector<std::string> oldPlan = {"old 30", "old 70"};
+    const std::vector<std::string> newPlan = {"old 30", "new 50"};
+    {
+        NotificationPlan plan;
+        m.CancelAllNotifications();
+        EXPECT_EQ(*m.ScheduleNotification(Note("old 30", "game", 30), false), kept);
+        m.ScheduleNotification(Note("new 50", "game", 50), false);
+        EXPECT_EQ(inFile(), oldPlan) << "another reader during the plan";
+    }
+    EXPECT_EQ(inFile(), newPlan);
+    EXPECT_EQ(Titles(Notifications().List()), newPlan);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ + "/save.db").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        NotificationPlan plan;
+        m.CancelAllNotifications();
+        m.ScheduleNotification(Note("refused", "game", 40), false);
+    }
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(inFile(), newPlan);
+    EXPECT_EQ(Titles(Notifications().List()), newPlan);
+    {
+        NotificationPlan plan;
+        m.CancelAllNotifications();
+        m.ScheduleNotification(Note("later", "game", 40), false);
+    }
+    EXPECT_EQ(inFile(), std::vector<std::string>{"later"});
+}
+
 TEST_F(NotificationsTest, TheQueueLivesInTheStoreFileAndCanBeListedFromIt) {
     LocalNotifications().RegisterNotificationChannel({"channel_1", "first_channel", "Generic notifications"});
     EXPECT_FALSE(LocalNotifications().SendNotification({"x", "y", "", WallClock().Now(), 0}, "channel_2"))
@@ -293,6 +346,23 @@ TEST_F(NotificationsTest, AnalyticsAndTopicLinesAreTheirObjectsJsonText) {
         ASSERT_TRUE(std::getline(lines, line));
         EXPECT_EQ(line, nlohmann::json({{"time", time}, {"subscribe", t}}).dump());
     }
+}
+
+// A line that cannot be written is reported; once the folder is there again
+// the next line goes to the file, whole, with its line break.
+TEST_F(NotificationsTest, ALineFileAppendsAgainOnceItsFolderIsBack) {
+    const std::string folder = dir_ + "/later";
+    JsonLinesFile file(folder + "/lines.jsonl");
+    EXPECT_FALSE(file.Append("{\"n\":1}"));
+    int reported = 0;
+    for (const auto& l : LogLines()) reported += l == "cannot append to " + folder + "/lines.jsonl";
+    EXPECT_EQ(reported, 1);
+    std::filesystem::create_directory(folder);
+    EXPECT_TRUE(file.Append("{\"n\":2}"));
+    EXPECT_TRUE(file.Append(std::string(70000, 'x')));
+    std::ifstream in(folder + "/lines.jsonl");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "{\"n\":2}\n" + std::string(70000, 'x') + "\n");
 }
 
 }  // namespace

@@ -6,8 +6,6 @@ namespace vt {
 
 Engine& Component::engine() const { return object_->engine(); }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
-
 void Component::ChangeEnabled(bool enabled) {
     bool was = IsActiveAndEnabled();
     enabled_ = enabled;

@@ -45,8 +45,9 @@ public:
     void SetEnabled(bool enabled) {
         if (enabled != enabled_) ChangeEnabled(enabled);
     }
-    // Enabled and on an object that is active in its hierarchy.
-    bool IsActiveAndEnabled() const;
+    // Enabled and on an object that is active in its hierarchy (read by
+    // every tick loop: defined with Object, inline).
+    inline bool IsActiveAndEnabled() const;
 
     uint64_t creationIndex() const { return creationIndex_; }
 

@@ -165,7 +165,16 @@ void AudioSource::Play() {
     playing_ = true;
     startedAt_ = engine().time().realTime;
     ++playSerial_;
-    engine().events().Emit("sound", {{"object", object().name}, {"clip", clip ? clip->id : ""}, {"loop", loop}});
+    // restarted every frame by some sounds: the fields go straight into
+    // the event's object, and only when someone reads the events
+    EventLog& events = engine().events();
+    if (!events.wanted()) return;
+    nlohmann::json fields(nlohmann::json::value_t::object);
+    auto& f = fields.get_ref<nlohmann::json::object_t&>();
+    f.emplace("object", object().name);
+    f.emplace("clip", clip ? clip->id : std::string());
+    f.emplace("loop", loop);
+    events.Emit("sound", std::move(fields));
 }
 
 void AudioSource::Stop() { playing_ = false; }

@@ -497,6 +497,7 @@ Object* Engine::BuildTree(const JsonNode& json, const std::string& file, Object*
     o->localPosition_ = vec(position, Vec3(0));
     o->localRotation_ = FromEuler(vec(rotation, Vec3(0)));
     o->localScale_ = vec(scale, Vec3(1));
+    o->MarkTransformDirty();
     o->parent_ = parent;
     Object::ActivityMoved();
     if (parent)
@@ -649,6 +650,7 @@ Object* Engine::CopyTree(const Object& src, Object* parent, bool withSceneIds, C
     o->localPosition_ = src.localPosition_;
     o->localRotation_ = src.localRotation_;
     o->localScale_ = src.localScale_;
+    o->MarkTransformDirty();
     o->parent_ = parent;
     Object::ActivityMoved();
     if (parent)

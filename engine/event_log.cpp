@@ -4,7 +4,7 @@ namespace vt {
 
 void EventLog::Emit(const std::string& type, nlohmann::json fields) {
     if (!keep_ && !sink_) return;  // nobody reads them
-    nlohmann::json e = nlohmann::json::object();
+    nlohmann::json e;
     if (fields.is_object()) {
         // the fields become the event, no copy of each; a field of theirs
         // named "frame" or "type" wins, as when they were copied in last
@@ -12,6 +12,7 @@ void EventLog::Emit(const std::string& type, nlohmann::json fields) {
         e.emplace("frame", frame_ ? frame_() : 0);
         e.emplace("type", type);
     } else {
+        e = nlohmann::json::object();
         e["frame"] = frame_ ? frame_() : 0;
         e["type"] = type;
         for (auto& [k, v] : fields.items()) e[k] = std::move(v);

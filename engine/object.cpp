@@ -1,13 +1,29 @@
 #include "engine/object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
 
 namespace vt {
+
+namespace {
+
+// A point that a level with the identity transform hands on bit for bit:
+// the turn by (1, 0, 0, 0) adds only zeros, and adding a zero changes no
+// finite value but a -0.
+bool KeepsItsBits(float v) {
+    auto bits = std::bit_cast<uint32_t>(v);
+    return (bits & 0x7f800000u) != 0x7f800000u && bits != 0x80000000u;  // finite, not -0
+}
+bool KeepsItsBits(Vec3 p) { return KeepsItsBits(p.x) && KeepsItsBits(p.y) && KeepsItsBits(p.z); }
+
+}  // namespace
 
 Object::Object(Engine* engine) : engine_(engine), handle_(handles::Acquire(this)) { MarkTransformDirty(); }
 
@@ -137,7 +153,32 @@ Vec3 Object::Forward() const { return Rotation() * kForward; }
 Vec3 Object::Right() const { return Rotation() * kRight; }
 Vec3 Object::Up() const { return Rotation() * kUp; }
 
-void Object::Rotate(Vec3 degrees) { SetLocalRotation(localRotation_ * FromEuler(degrees)); }
+void Object::Translate(Vec3 delta) {
+    // Under parents that are all at the identity, the world place is the
+    // local place bit for bit (see TransformPoint), so the move needs no
+    // way up the chain and back.
+    if (parent_ && KeepsItsBits(localPosition_) && parent_->ChainIsIdentity()) {
+        Vec3 p = localPosition_ + delta;
+        if (KeepsItsBits(p)) {
+            localPosition_ = p;
+            MarkTransformDirty();
+            return;
+        }
+    }
+    SetPosition(Position() + delta);
+}
+
+void Object::Rotate(Vec3 degrees) {
+    // coins and spinning obstacles turn by the same angles every frame: the
+    // last turn is kept (the same angles give the same bits)
+    static Vec3 lastDegrees{0};
+    static Quat lastTurn{1, 0, 0, 0};
+    if (std::memcmp(&degrees, &lastDegrees, sizeof(Vec3)) != 0) {
+        lastTurn = FromEuler(degrees);
+        lastDegrees = degrees;
+    }
+    SetLocalRotation(localRotation_ * lastTurn);
+}
 
 void Object::RotateWorld(Vec3 axis, float degrees) { SetRotation(AngleAxis(degrees, axis) * Rotation()); }
 
@@ -160,13 +201,33 @@ glm::mat4 Object::LocalMatrix() const {
 
 glm::mat4 Object::WorldMatrix() const { return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix(); }
 
+bool Object::IdentityTransform() const {
+    if (identityStamp_ != transformStamp_) {
+        identity_ = localPosition_.x == 0 && localPosition_.y == 0 && localPosition_.z == 0 &&
+                    localRotation_.w == 1 && localRotation_.x == 0 && localRotation_.y == 0 &&
+                    localRotation_.z == 0 && localScale_.x == 1 && localScale_.y == 1 && localScale_.z == 1;
+        identityStamp_ = transformStamp_;
+    }
+    return identity_;
+}
+
+bool Object::ChainIsIdentity() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (!o->IdentityTransform()) return false;
+    return true;
+}
+
 Vec3 Object::TransformPoint(Vec3 local) const {
-    Vec3 p = localRotation_ * (localScale_ * local) + localPosition_;
+    // most movers sit under a root at the origin: no maths where it would
+    // give back what it was given
+    Vec3 p = IdentityTransform() && KeepsItsBits(local) ? local
+                                                        : localRotation_ * (localScale_ * local) + localPosition_;
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec3 Object::InverseTransformPoint(Vec3 world) const {
     Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    if (IdentityTransform() && KeepsItsBits(p)) return p;
     // every SetPosition under a parent comes here, for each parent up the
     // chain: the inverse turn is kept while the object's own transform holds,
     // and a scale of exactly 1 needs no division (x / 1 is x, bit for bit)

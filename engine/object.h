@@ -93,7 +93,7 @@ public:
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
     // Points the forward axis at `target`.
     void LookAt(Vec3 target, Vec3 up = kUp);
-    void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+    void Translate(Vec3 delta);
 
     // World matrix (translation, rotation, scale) for drawing and contacts.
     glm::mat4 WorldMatrix() const;
@@ -141,6 +141,10 @@ private:
     // The newest transform stamp on the parent chain.
     uint64_t ChainStamp() const;
     bool WorkOutActiveInHierarchy() const;
+    // No move, no turn (1, 0, 0, 0), scale exactly 1: for this object alone,
+    // and for it and every object up the chain.
+    bool IdentityTransform() const;
+    bool ChainIsIdentity() const;
     Vec3 WorkOutPosition() const;
     Quat WorkOutRotation() const;
 
@@ -176,6 +180,9 @@ private:
     // The inverse of the local rotation, worked out at this transform stamp.
     mutable Quat inverseRotation_{1, 0, 0, 0};
     mutable uint64_t inverseRotationStamp_ = 0;
+    // Whether the local transform is the identity, worked out at this transform stamp.
+    mutable bool identity_ = false;
+    mutable uint64_t identityStamp_ = 0;
     // ActiveInHierarchy as last worked out, while no switch or parent of
     // any object has changed since (one process-wide count of such changes;
     // 0: not worked out yet). Read by every tick, sequence and animator.
@@ -189,6 +196,8 @@ private:
 #include "engine/component.h"
 
 namespace vt {
+
+inline bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
 template <class T>
 T* Object::Get() const {

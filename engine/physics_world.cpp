@@ -118,6 +118,13 @@ struct Slot {
     uint64_t stamp = 0;        // newest transform stamp on the parent chain at the last sync
     const Object* bodyOwner = nullptr;  // the nearest object up the chain with a body
     btVector3 boxMin, boxMax;  // world box of the shape where it was last synced
+    // A box volume under no body that moved waits for its sync until a body
+    // volume comes near it: it lies within `reachMin`-`reachMax` (which holds
+    // any world box it can have where it is now) with these values and stamp.
+    bool syncWaiting = false;
+    VolumeValues waitingValues;
+    uint64_t waitingStamp = 0;
+    btVector3 reachMin, reachMax;
     bool synced = false;
     bool inWorld = false;      // takes effect: tested at this step
 };
@@ -214,6 +221,37 @@ struct PhysicsWorld::Impl {
         s.synced = true;
     }
 
+    // Where a box volume can be at most, without working out its turn: a
+    // turned box's world box reaches no farther along any axis than its
+    // half diagonal (a little more, for rounding), with the same threshold
+    // as its world box.
+    void WaitForSync(Slot& s, const VolumeValues& values, uint64_t stamp) {
+        const Object& o = s.volume->object();
+        ShapeKey key = WorldShape(values, o.LossyScale());
+        float reach = glm::length(glm::max(key.dims, Vec3(kMargin))) * 1.00001f + kMargin;
+        btVector3 centre = ToBt(o.TransformPoint(values.center));
+        btVector3 extent(reach, reach, reach);
+        btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        s.reachMin = centre - extent - threshold;
+        s.reachMax = centre + extent + threshold;
+        s.waitingValues = values;
+        s.waitingStamp = stamp;
+        s.syncWaiting = true;
+    }
+
+    // Whether a body volume's box may meet the other's: a waiting volume is
+    // synced first when its reach meets the box.
+    bool MayTouchSynced(const Slot& a, Slot& b) {
+        if (b.syncWaiting) {
+            if (a.bodyOwner == b.bodyOwner || !TestAabbAgainstAabb2(a.boxMin, a.boxMax, b.reachMin, b.reachMax))
+                return false;
+            Sync(b, b.waitingValues);
+            b.stamp = b.waitingStamp;
+            b.syncWaiting = false;
+        }
+        return MayTouch(a, b);
+    }
+
     // Whether the two volumes overlap. Bullet's GJK on the shapes' cores
     // answers "yes" cheaply and for certain: the cores meet, or two of their
     // points lie within the margins of each other. Its "no" can be wrong in
@@ -299,10 +337,19 @@ void PhysicsWorld::Step(float fixedDt, std::vector<ContactEvent>& out) {
         }
         s->bodyOwner = owner;
         VolumeValues values = VolumeValues::Of(v);
+        // against the values and stamp of the last sync, whether or not a
+        // sync has waited since
         bool moved = !s->synced || stamp != s->stamp || !(values == s->values);
+        s->syncWaiting = false;
         if (moved) {
-            w.Sync(*s, values);
-            s->stamp = stamp;
+            // most of what moves in a level (turning coins, sliders) is far
+            // from the character: those boxes are synced only when needed
+            if (!owner && values.shape == Shape::Box) {
+                w.WaitForSync(*s, values, stamp);
+            } else {
+                w.Sync(*s, values);
+                s->stamp = stamp;
+            }
         }
         s->inWorld = true;
     }
@@ -314,7 +361,7 @@ void PhysicsWorld::Step(float fixedDt, std::vector<ContactEvent>& out) {
         if (s->inWorld && s->bodyOwner) w.underBodies.push_back(s);
     w.found.clear();
     auto test = [&w](Slot* a, Slot* b) {
-        if (!MayTouch(*a, *b) || !w.Overlap(*a, *b)) return;
+        if (!w.MayTouchSynced(*a, *b) || !w.Overlap(*a, *b)) return;
         if (b->volume->creationIndex() < a->volume->creationIndex()) std::swap(a, b);
         w.found.push_back({{a->volume->creationIndex(), b->volume->creationIndex()}, a->volume, b->volume});
     };

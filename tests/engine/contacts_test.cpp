@@ -239,6 +239,60 @@ TEST(ContactShapes, ChangedVolumeValuesTakeEffect) {
     EXPECT_EQ(s.Steps(1), (Log{"4 target begin probe", "4 probe begin target"}));
 }
 
+// A box under no body that moves, turns or grows between two steps is seen
+// where it is at the step a body comes near it, however far it was before,
+// and whichever of the two moved last.
+TEST(ContactShapes, MovingBoxesAreWhereTheyAreWhenABodyComesNear) {
+    struct Step {
+        const char* what;
+        Vec3 position;  // of the target, a unit box; left alone when as before
+        float yaw;
+        float size;
+        float probeX;  // the probe, a sphere of radius 0.25
+        bool touching;
+    };
+    // with the probe at x = 0.85 the unit box reaches it only when turned
+    // (a corner then reaches 0.7 along x)
+    const Step steps[] = {
+        {"far, turning", {0, 0, 10}, 10, 1, 0.85f, false},
+        {"far, turning on", {0, 0, 9}, 30, 1, 0.85f, false},
+        {"at the probe, turned to its corner", {0, 0, 0}, 45, 1, 0.85f, true},
+        {"turned back: its face stays short of the probe", {0, 0, 0}, 0, 1, 0.85f, false},
+        {"turned again", {0, 0, 0}, 40, 1, 0.85f, true},
+        {"away while turning", {0, 0, -10}, 20, 1, 0.85f, false},
+        {"back, unturned, grown", {0, 0, 0}, 0, 1.5f, 0.85f, true},
+        {"away, shrunk back", {5, 0, 0}, 0, 1, 0.85f, false},
+        {"back, unturned", {0, 0, 0}, 0, 1, 0.85f, false},
+        {"moved next to the probe", {0.3f, 0, 0}, 0, 1, 0.85f, true},
+        {"away from the probe", {6, 0, 0}, 0, 1, 0.85f, false},
+        {"still; the probe comes to it", {6, 0, 0}, 0, 1, 6.7f, true},
+        {"still; the probe stays", {6, 0, 0}, 0, 1, 6.7f, true},
+        {"turned away from the probe where it is", {6, 0, 0}, 45, 0.2f, 6.7f, false},
+    };
+    Scene s(Json::array({Target(Box()), Probe({0.85f, 0, 0})}));
+    Object& target = s.Find("target");
+    Object& probe = s.Find("probe");
+    auto& volume = s.Get<ContactVolume>("target");
+    const Step* before = nullptr;
+    int step = 0;
+    for (const Step& st : steps) {
+        std::string at = std::to_string(++step);
+        if (!before || st.position != before->position || st.yaw != before->yaw || st.size != before->size) {
+            target.SetLocalPosition(st.position);
+            target.SetLocalEulerAngles({0, st.yaw, 0});
+            volume.size = Vec3(st.size);
+        }
+        probe.SetLocalPosition({st.probeX, 0, 0});
+        Log expected;
+        if (st.touching) {
+            std::string what = before && before->touching ? " stay " : " begin ";
+            expected = {at + " target" + what + "probe", at + " probe" + what + "target"};
+        }
+        EXPECT_EQ(s.Steps(1), expected) << st.what;
+        before = &st;
+    }
+}
+
 // --- the begin and stay sequence ------------------------------------------------------
 
 TEST(ContactSequence, BeginOnTheFirstStepThenAStayEveryStepWhileTouching) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <sstream>
+
 #include "tests/engine/recorder.h"
 
 namespace vt::test {
@@ -133,6 +138,99 @@ TEST(SceneNode, PlacingInTheWorldLandsThereAfterEveryChangeUpTheChain) {
         EXPECT_TRUE(Near(fromLocals(l), target)) << what;
         EXPECT_TRUE(Near(l->Position(), target)) << what;
         EXPECT_TRUE(Near(l->parent()->InverseTransformPoint(target), l->localPosition())) << what;
+    }
+}
+
+// Under parents whose own transforms are the identity, world reads, world
+// writes and moves give the very bits the full maths gives, for every kind of
+// value (a -0 among them, which the maths turns into +0) and for parents that
+// only look like the identity (-0 in the place, a near-identity turn, a scale
+// near 1).
+TEST(SceneNode, PlacesUnderIdentityParentsAreTheFullMathsBitForBit) {
+    auto same = [](Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; };
+    auto show = [](Vec3 v) {
+        std::ostringstream out;
+        out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+        return out.str();
+    };
+    // one level at a time, from the local transforms alone
+    auto toWorld = [](const Object* x, Vec3 p) {
+        for (; x; x = x->parent()) p = x->localRotation() * (x->localScale() * p) + x->localPosition();
+        return p;
+    };
+    std::function<Vec3(const Object*, Vec3)> toLocal = [&](const Object* x, Vec3 p) {
+        if (x->parent()) p = toLocal(x->parent(), p);
+        p = glm::inverse(x->localRotation()) * (p - x->localPosition());
+        auto unscale = [](float v, float scale) { return scale == 1 ? v : scale ? v / scale : 0; };
+        Vec3 s = x->localScale();
+        return Vec3(unscale(p.x, s.x), unscale(p.y, s.y), unscale(p.z, s.z));
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const Vec3 points[] = {{1, 2, 3},     {0, 0, 0},       {-0.0f, 0, -0.0f}, {-0.0f, -0.0f, -0.0f}, {tiny, -tiny, 0},
+                           {1e30f, -1e-30f, 7}, {inf, 1, 2}, {1, -inf, 0},      {nan, 0, 1}};
+    const Vec3 moves[] = {{0, 0, -0.0125f}, {0.5f, 0, 0}, {-1, -2, -3}, {-0.0f, 0, 0}, {0, 0, 0}};
+    struct Parent {
+        const char* what;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Parent parents[] = {
+        {"the identity", {0, 0, 0}, {1, 0, 0, 0}, {1, 1, 1}},
+        {"-0 in the place", {-0.0f, 0, -0.0f}, {1, 0, 0, 0}, {1, 1, 1}},
+        {"-0 in the turn", {0, 0, 0}, {1, -0.0f, 0, -0.0f}, {1, 1, 1}},
+        {"a turn of a hair", {0, 0, 0}, glm::normalize(Quat(1, 0, 1e-3f, 0)), {1, 1, 1}},
+        {"a scale near 1", {0, 0, 0}, {1, 0, 0, 0}, {1, 1.0000001f, 1}},
+        {"a move of a hair", {0, 1e-7f, 0}, {1, 0, 0, 0}, {1, 1, 1}},
+    };
+    for (const Parent& pa : parents) {
+        auto engine = MakeEngine({{"objects", json::array()}});
+        Object* root = engine->CreateObject("root");
+        Object* mid = engine->CreateObject("mid");
+        Object* leaf = engine->CreateObject("leaf");
+        mid->SetParent(root, false);
+        leaf->SetParent(mid, false);
+        for (Object* o : {root, mid}) {
+            o->SetLocalPosition(pa.position);
+            o->SetLocalRotation(pa.rotation);
+            o->SetLocalScale(pa.scale);
+        }
+        for (Vec3 p : points) {
+            std::string at = std::string(pa.what) + ", point " + show(p);
+            leaf->SetLocalPosition(p);
+            EXPECT_TRUE(same(leaf->Position(), toWorld(mid, p))) << at << ": " << show(leaf->Position());
+            EXPECT_TRUE(same(mid->TransformPoint(p), toWorld(mid, p))) << at;
+            EXPECT_TRUE(same(mid->InverseTransformPoint(p), toLocal(mid, p))) << at;
+            leaf->SetPosition(p);
+            EXPECT_TRUE(same(leaf->localPosition(), toLocal(mid, p))) << at << ": " << show(leaf->localPosition());
+            for (Vec3 d : moves) {
+                leaf->SetLocalPosition(p);
+                Vec3 expected = toLocal(mid, toWorld(mid, p) + d);
+                leaf->Translate(d);
+                EXPECT_TRUE(same(leaf->localPosition(), expected))
+                    << at << ", moved by " << show(d) << ": " << show(leaf->localPosition()) << " not " << show(expected);
+            }
+        }
+    }
+}
+
+// A turn by the same angles again and again, with other turns between: each
+// is the turn those angles give, never the one before.
+TEST(SceneNode, EveryTurnAboutOwnAxesIsByItsOwnAngles) {
+    auto engine = MakeEngine({{"objects", json::array()}});
+    Object* a = engine->CreateObject("a");
+    Object* b = engine->CreateObject("b");
+    const std::pair<Object*, Vec3> turns[] = {{a, {0, 4, 0}}, {a, {0, 4, 0}}, {b, {0, 4, 0}}, {b, {10, 0, 0}},
+                                              {a, {0, 4, 0}}, {a, {0, -4, 0}}, {b, {10, 0, 0}}, {a, {-0.0f, 4, 0}},
+                                              {a, {0, 4, 0}}};
+    for (const auto& [o, degrees] : turns) {
+        Quat expected = glm::normalize(o->localRotation() * FromEuler(degrees));
+        o->Rotate(degrees);
+        Quat got = o->localRotation();
+        EXPECT_EQ(std::memcmp(&expected, &got, sizeof(Quat)), 0)
+            << o->name << " turned by (" << degrees.x << ", " << degrees.y << ", " << degrees.z << ")";
     }
 }
 

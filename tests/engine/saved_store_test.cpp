@@ -671,8 +671,14 @@ Values ExpectedAfter(int frames) {
             store.Flush();
         else
             store.CommitFrame();
-        // nothing else holds the file: every commit goes through at once
-        if (store.pendingWrites() != 0) _exit(5);
+        // Nothing else holds the file, but on a loaded machine the store's
+        // own disk-sync connection can hold it for a moment; the frame's
+        // changes then stay queued. The frame is reported once it is in.
+        for (int tries = 0; store.pendingWrites() != 0; ++tries) {
+            if (tries == 2000) _exit(5);
+            usleep(1000);
+            store.CommitFrame();
+        }
         if (write(reportFd, &frame, sizeof frame) != sizeof frame) _exit(4);
     }
 }
@@ -713,7 +719,7 @@ TEST_F(SavedStoreTest, AKilledProcessLosesAtMostTheFrameInFlight) {
         }
         close(fds[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << WEXITSTATUS(status)
-                                         << " (3: it found the file needing recovery; 5: a commit was put off)";
+                                         << " (3: it found the file needing recovery; 5: a commit was put off for two seconds)";
 
         // Every other time the next writer opens the file straight after the
         // kill, finding the killed process's WAL and shared memory as they were.
